@@ -1,0 +1,61 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace torv {
+
+/// Every error a handler can raise; what() is the message without the
+/// closing period that the error box adds (see ErrorBoxText).
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A text that does not convert to an integer, number or date.
+class ConvertError : public Error {
+public:
+    using Error::Error;
+};
+
+/// The floating-point faults that the calculation reports where an x87 unit
+/// with invalid, zero-divide and overflow trapping would raise them.
+class InvalidOpError : public Error {
+public:
+    InvalidOpError() : Error("Invalid floating point operation") {}
+};
+
+class ZeroDivideError : public Error {
+public:
+    ZeroDivideError() : Error("Floating point division by zero") {}
+};
+
+class OverflowError : public Error {
+public:
+    OverflowError() : Error("Floating point overflow") {}
+};
+
+/// A run refused before any calculation because an input lies outside what
+/// the work storage holds.
+class CapacityError : public Error {
+public:
+    using Error::Error;
+};
+
+/// A run ended on the user's request between two units of work. It is not
+/// shown in an error box.
+class RunCancelled : public Error {
+public:
+    RunCancelled() : Error("Run cancelled") {}
+};
+
+/// The text of the error box: the message plus a period, unless it is empty
+/// or already ends in a character whose code is at most that of the period.
+std::string ErrorBoxText(const std::string& message);
+
+/// The application title derived from the program file's path: its name
+/// without directory, cut at the first period, every letter after the first
+/// in lower case (MYTOOL.V2.EXE gives Mytool).
+std::string ApplicationTitle(const std::string& programPath);
+
+}  // namespace torv
