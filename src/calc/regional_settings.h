@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace torv {
 
@@ -32,6 +33,15 @@ struct CivilDate {
 /// environment sets them, the C locale included). Reads them through a
 /// locale object of its own, so it works whatever setlocale() was called with.
 RegionalSettings RegionalSettingsFromLocale();
+
+/// The settings described by a locale's strftime date and time formats
+/// (D_FMT, T_FMT), markers and radix character: the formats are rewritten
+/// in the notation above and each separator is the first character of its
+/// format that is neither a letter nor a digit.
+RegionalSettings RegionalSettingsFromLanginfo(std::string_view dateFormat,
+                                              std::string_view timeFormat,
+                                              std::string_view amString, std::string_view pmString,
+                                              std::string_view radix);
 
 /// The local calendar date now: the current year for two-digit years and for
 /// dates without a year.

@@ -7,6 +7,8 @@
 
 namespace torv {
 
+class PhaseWorkers;
+
 /// The phase a run is in, for progress reports.
 enum class RunPhase : int {
     Idle = 0,
@@ -32,6 +34,9 @@ struct RunContext {
     TrigKernel trig = TrigKernel::Libm;
     /// May be null: nobody watches and nobody cancels.
     RunControl* control = nullptr;
+    /// May be null: the phases run on the calling thread alone. Results are
+    /// the same bit for bit whatever the thread count.
+    PhaseWorkers* workers = nullptr;
 
     void Report(RunPhase phase, int level) const {
         if (control) {

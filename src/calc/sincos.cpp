@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "calc/sincos_kernels.h"
+
 namespace torv {
 
 SinCosPair SinCosLibm(long double theta) {
@@ -9,8 +11,9 @@ SinCosPair SinCosLibm(long double theta) {
 }
 
 SinCosPair SinCos(long double theta, int64_t gridIndex, TrigKernel kernel) {
-    (void)gridIndex;
-    (void)kernel;
+    if (kernel == TrigKernel::Fast) {
+        return SinCosGrid(theta, gridIndex);
+    }
     return SinCosLibm(theta);
 }
 

@@ -27,7 +27,9 @@ long double ParseNumberText(std::string_view text, const RegionalSettings& setti
 std::string NumberToText(long double value, const RegionalSettings& settings);
 
 /// A date-time value: days since 30 December 1899, the fraction the time of
-/// day. Throws ConvertError "'<text>' is not a valid date and time".
+/// day. `today` supplies the year of a date written without one and the
+/// century window of one- and two-digit years (today's year - 50 .. + 49).
+/// Throws ConvertError "'<text>' is not a valid date and time".
 double ParseDateText(std::string_view text, const RegionalSettings& settings, CivilDate today);
 
 /// The short date, plus a blank and the long time when the hour, minute or

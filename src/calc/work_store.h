@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cfloat>
 #include <cstdint>
 #include <vector>
@@ -75,6 +76,10 @@ struct WorkStore {
     /// Rows 2..21, entries 1..kInputCapacity.
     LevelTable LevelSeries;
     std::vector<double> EventTotal;
+
+    /// PeakCount of each level 1..20 of the latest run, as far as it got:
+    /// a record for reports, read by no phase.
+    std::array<int32_t, kLevelCount + 1> LevelPeakCount{};
 
     double& EndDate() { return DayOffset[0]; }
     double EndDate() const { return DayOffset[0]; }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "calc/run_context.h"
+#include "calc/work_store.h"
+
+namespace torv {
+
+/// The current level's peak components at day d, divided by PeakCount, in
+/// extended precision; callers decide where it is rounded. Throws
+/// InvalidOpError when the level has no peak (0 / 0) and OverflowError when
+/// the running sum leaves the double range. Writes no store.
+long double Synthesis(const WorkStore& store, int32_t day, TrigKernel trig = TrigKernel::Libm);
+
+/// The same for a day held as a double with a whole value (an event day):
+/// bit for bit the result of the integer form.
+long double Synthesis(const WorkStore& store, double day, TrigKernel trig = TrigKernel::Libm);
+
+/// Sets WindowStart to DayIndex[InputCount], clears all of DaySynthesis and
+/// fills it with the rounded Synthesis of every day of the ForecastWindow.
+/// On a failure the days before the failing one hold their values and the rest
+/// stay 0, as if the days had been computed in order.
+void WindowSynthesis(WorkStore& store, const RunContext& ctx);
+
+/// Lists the inner days of the window WindowSynthesis filled whose DaySynthesis is a strict local
+/// maximum above Threshold in EventDay and LevelForecast row 1, and counts them in EventCount; both
+/// stores are cleared first.
+void EventDetection(WorkStore& store);
+
+}  // namespace torv

@@ -1,0 +1,69 @@
+#include "input_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+
+namespace torv::cli {
+
+std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, std::string& error) {
+    if (data.find('\0') != std::string_view::npos) {
+        error = "the input is not a text file (it contains NUL bytes)";
+        return std::nullopt;
+    }
+    int32_t row = 0;
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        std::size_t end = data.find('\n', pos);
+        const std::size_t next = end == std::string_view::npos ? data.size() : end + 1;
+        if (end == std::string_view::npos) end = data.size();
+        std::string_view line = data.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (row == std::numeric_limits<int32_t>::max()) {
+            error = "the input has too many lines";
+            return std::nullopt;
+        }
+        ++row;
+        const std::size_t tab = line.find('\t');
+        input.SetCell(0, row, std::string(line.substr(0, tab)));
+        if (tab != std::string_view::npos) input.SetCell(1, row, std::string(line.substr(tab + 1)));
+        pos = next;
+    }
+    return row;
+}
+
+std::optional<std::string> ReadAll(std::istream& in, std::string& error) {
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read the input";
+        return std::nullopt;
+    }
+    return std::move(buffer).str();
+}
+
+std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read " + path + ": it is a directory";
+        return std::nullopt;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path + ": " + std::strerror(errno ? errno : ENOENT);
+        return std::nullopt;
+    }
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    return data;
+}
+
+}  // namespace torv::cli

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calc/cell_table.h"
+
+namespace torv::cli {
+
+/// Reads input rows into `input`: line r becomes row r, the text before the
+/// first TAB its date cell and the rest its value cell (a line without a TAB
+/// has an empty value). Lines end in LF or CR LF; a last line without its end
+/// counts too. Returns the number of lines, or nothing with `error` set when
+/// the data is not text (it holds a NUL byte).
+std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, std::string& error);
+
+/// The whole content of a stream or file; nothing with `error` set when it
+/// cannot be read.
+std::optional<std::string> ReadAll(std::istream& in, std::string& error);
+std::optional<std::string> ReadFile(const std::string& path, std::string& error);
+
+}  // namespace torv::cli

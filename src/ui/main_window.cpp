@@ -1,0 +1,178 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "calc/errors.h"
+#include "calc/run_driver.h"
+#include "ui/error_report.h"
+#include "ui/run_progress.h"
+#include "ui/string_grid.h"
+
+namespace torv {
+
+namespace {
+
+constexpr int kClientWidth = 837;
+constexpr int kClientHeight = 655;
+constexpr int kLeft = 222;
+constexpr int kTop = 169;
+
+struct Geometry {
+    int left, top, width, height;
+};
+
+QRect Scaled(Geometry g, double scale) {
+    auto s = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
+    return QRect(s(g.left), s(g.top), s(g.width), s(g.height));
+}
+
+QFont WindowFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Noto Sans"), QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+double ScreenScale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return 1.0;
+    const double dpi = screen->logicalDotsPerInchY();
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+}  // namespace
+
+TForm2::TForm2(WorkStore& store, RegionalSettings settings, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      store_(store),
+      settings_(std::move(settings)),
+      input_(2, 5),
+      encoded_(1, 5),
+      result_(3, 2) {
+    setObjectName("Form2");
+    setWindowTitle(QStringLiteral("Form2"));
+    setFont(WindowFont());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    runContext_.trig = TrigKernel::Fast;
+
+    const double scale = ScreenScale();
+    createControls(scale);
+    setFixedSize(Scaled({0, 0, kClientWidth, kClientHeight}, scale).size());
+    move(kLeft, kTop);
+    FormCreate();
+    StringGrid1->setFocus();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::createControls(double scale) {
+    auto button = [&](const char* name, const QString& caption, Geometry g) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setGeometry(Scaled(g, scale));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::StrongFocus);
+        return b;
+    };
+    auto edit = [&](const char* name, Geometry g) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setGeometry(Scaled(g, scale));
+        return e;
+    };
+    auto grid = [&](const char* name, CellTable* table, StringGrid::Settings s, Geometry g) {
+        auto* t = new StringGrid(table, std::move(s), scale, this);
+        t->setObjectName(name);
+        t->setGeometry(Scaled(g, scale));
+        return t;
+    };
+
+    // Created in tab order.
+    StringGrid1 = grid("StringGrid1", &input_, StringGrid::InputTableSettings(), {208, 192, 329, 137});
+    StringGrid2 = grid("StringGrid2", &encoded_, StringGrid::EncodedDateTableSettings(),
+                       {624, 240, 185, 137});
+    StringGrid2->hide();
+    StringGrid3 = grid("StringGrid3", &result_, StringGrid::ResultTableSettings(), {40, 432, 777, 169});
+    Button1 = button("Button1", QStringLiteral("Запуск РАСЧЕТА"), {48, 376, 123, 41});
+    Button2 = button("Button2", QStringLiteral("ТОРВ ДИАГНОСТИКА"), {96, 8, 249, 17});
+    Button7 = button("Button7", QStringLiteral("Расчет может занять 10 минут и более"),
+                     {192, 376, 257, 41});
+    Edit1 = edit("Edit1", {400, 32, 121, 21});
+    Button8 = button("Button8", QStringLiteral("Нажмите для подтверждения количества вводных данных"),
+                     {240, 144, 337, 41});
+    Edit2 = edit("Edit2", {312, 344, 121, 21});
+    Button3 = button("Button3",
+                     QStringLiteral("Введите количество прогрнозируемых вводных данных - "),
+                     {64, 32, 321, 25});
+    Button4 = button("Button4", QStringLiteral("Введите дату окончания прогноза - "),
+                     {88, 344, 217, 25});
+    Edit3 = edit("Edit3", {400, 88, 121, 21});
+    Button5 = button("Button5", QStringLiteral("Введите порог защиты от помех "), {64, 80, 321, 25});
+
+    QWidget* order[] = {StringGrid1, StringGrid2, StringGrid3, Button1, Button2, Button7, Edit1,
+                        Button8,     Edit2,       Button3,     Button4, Edit3,   Button5};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(Button8, &QPushButton::clicked, this, &TForm2::Button8Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm2::Button8Click);
+}
+
+void TForm2::FormCreate() { WriteTableHeaders(input_, encoded_, result_); }
+
+void TForm2::Button8Click() {
+    if (running_) return;
+    try {
+        ConfirmInputCount(store_, Edit1->text().toStdString(), input_);
+    } catch (const Error& e) {
+        ShowErrorReport(e.what());
+    }
+}
+
+void TForm2::Button1Click() {
+    if (running_) return;
+    running_ = true;
+    control_.cancelRequested.store(false);
+    control_.phase.store(0);
+    control_.level.store(0);
+    const TextContext text{settings_, Today()};
+    try {
+        ReadRunInputs(store_, {Edit2->text().toStdString(), Edit3->text().toStdString()},
+                      {input_, encoded_, result_}, text);
+        RunPhasesOffThread(store_, runContext_, control_, this, quietMs_);
+        WriteRunResults(store_, result_, settings_);
+    } catch (const RunCancelled&) {
+        // Ends like a failed run, without a report.
+    } catch (const Error& e) {
+        running_ = false;
+        if (!closeAfterRun_) ShowErrorReport(e.what());
+    }
+    running_ = false;
+    if (closeAfterRun_) close();
+}
+
+void TForm2::cancelRun() {
+    if (running_) control_.cancelRequested.store(true);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        // The run stops at its next unit of work; the window closes then.
+        closeAfterRun_ = true;
+        cancelRun();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace torv

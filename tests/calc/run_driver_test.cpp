@@ -1,0 +1,261 @@
+#include "calc/run_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc/errors.h"
+
+namespace torv {
+namespace {
+
+RegionalSettings DayMonthYear() {
+    RegionalSettings s;
+    s.dateSeparator = ".";
+    s.shortDateFormat = "dd.MM.yyyy";
+    s.decimalSeparator = ",";
+    s.timeSeparator = ":";
+    s.longTimeFormat = "H:mm:ss";
+    return s;
+}
+
+/// The window's tables and the work storage as a fresh start leaves them.
+struct Window {
+    std::unique_ptr<WorkStore> store = std::make_unique<WorkStore>();
+    CellTable input{2, 5};
+    CellTable encoded{1, 5};
+    CellTable result{3, 2};
+    TextContext text{DayMonthYear(), CivilDate{2024, 6, 15}};
+    RunContext context;
+
+    Window() { WriteTableHeaders(input, encoded, result); }
+
+    void SetRows(const std::vector<std::pair<std::string, std::string>>& rows) {
+        ConfirmInputCount(*store, std::to_string(rows.size()), input);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            input.SetCell(0, static_cast<int32_t>(i + 1), rows[i].first);
+            input.SetCell(1, static_cast<int32_t>(i + 1), rows[i].second);
+        }
+    }
+    void Read(const std::string& endDate, const std::string& threshold) {
+        ReadRunInputs(*store, {endDate, threshold}, {input, encoded, result}, text);
+    }
+    void Run(const std::string& endDate, const std::string& threshold) {
+        PerformRun(*store, {endDate, threshold}, {input, encoded, result}, text, context);
+    }
+    /// Pretends the last run found `count` events on days 10, 12, ...
+    void SetEvents(int32_t count) {
+        store->EventCount = count;
+        for (int32_t p = 1; p <= count; ++p) {
+            store->EventDay[p] = 8 + 2 * p;
+            store->EventTotal[p] = p;
+            store->LevelForecast.Row(kLevelCount)[p] = p / 10.0;
+        }
+    }
+};
+
+template <typename E>
+std::string MessageOf(Window& w, const std::string& endDate, const std::string& threshold) {
+    try {
+        w.Read(endDate, threshold);
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
+TEST(RunDriver, ResultRowsGrowFromRunToRun) {
+    Window w;
+    w.SetEvents(3);
+    WriteRunResults(*w.store, w.result, w.text.settings);
+    EXPECT_EQ(w.result.RowCount(), 4);
+    EXPECT_EQ(w.result.Cell(0, 1), "15.12.2000");
+    EXPECT_EQ(w.result.Cell(1, 3), "3");
+    EXPECT_EQ(w.result.Cell(2, 1), "0,1");
+
+    // The next run empties rows 1..3 (4 to 6), then writes 4 events (6 to 9).
+    w.SetRows({{"01.01.2001", "1"}});
+    w.Read("10.01.2001", "0");
+    EXPECT_EQ(w.result.RowCount(), 6);
+    for (int32_t r = 1; r <= 3; ++r) EXPECT_EQ(w.result.Cell(0, r), "");
+    w.SetEvents(4);
+    WriteRunResults(*w.store, w.result, w.text.settings);
+    EXPECT_EQ(w.result.RowCount(), 9);
+    EXPECT_EQ(w.result.Cell(0, 4), "21.12.2000");
+    for (int32_t r = 5; r <= 8; ++r) EXPECT_EQ(w.result.Cell(1, r), "");
+}
+
+TEST(RunDriver, DayIndicesAndEncodedDates) {
+    Window w;
+    w.SetRows({{"05.12.2000", "1"},
+               {"06.12.2000", "2"},
+               {"04.12.2000", "3"},
+               {"05.12.2000 12:00", "4"},
+               {"04.12.2000 12:00", "5"}});
+    w.Read("01.01.2001", "0");
+    const int32_t days[] = {0, 1, -1, 0, 0};
+    const char* encoded[] = {"36865", "36866", "36864", "36865,5", "36864,5"};
+    for (int32_t r = 1; r <= 5; ++r) {
+        EXPECT_EQ(w.store->DayIndex[r], days[r - 1]) << r;
+        EXPECT_EQ(w.encoded.Cell(0, r), encoded[r - 1]) << r;
+        EXPECT_EQ(w.store->Value[r], r);
+    }
+    EXPECT_EQ(w.store->DayOffset[4], 0.5);
+    EXPECT_EQ(w.store->EndDate(), 36892.0);
+    EXPECT_EQ(w.store->EndDay, 27);
+}
+
+// Each failure of the input step changes exactly what was done before it.
+TEST(RunDriver, FailureAtEachInputStep) {
+    struct Case {
+        const char* what;
+        std::string endDate, threshold, date2, value2;
+        std::string message;
+        bool endDateSet, thresholdSet;
+    };
+    const Case cases[] = {
+        {"end date", "31.02.2025", "1", "02.01.2001", "2",
+         "'31.02.2025' is not a valid date and time", false, false},
+        {"threshold", "01.02.2025", "1.5", "02.01.2001", "2",
+         "'1.5' is not a valid floating point value", true, false},
+        {"threshold overflow", "01.02.2025", "1E309", "02.01.2001", "2",
+         "Floating point overflow", true, false},
+        {"threshold beyond extended", "01.02.2025", "1E5000", "02.01.2001", "2",
+         "'1E5000' is not a valid floating point value", true, false},
+        {"row date", "01.02.2025", "1", "", "2", "'' is not a valid date and time", true, true},
+        {"row value", "01.02.2025", "1", "02.01.2001", "x",
+         "'x' is not a valid floating point value", true, true},
+        {"row value overflow", "01.02.2025", "1", "02.01.2001", "-2E308",
+         "Floating point overflow", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w.SetEvents(3);
+        w.store->EndDate() = -7;
+        w.store->Threshold = -7;
+        w.store->Value[2] = -7;
+        w.encoded.SetCell(0, 2, "old");
+        w.SetRows({{"01.01.2001", "1,5"}, {c.date2, c.value2}, {"03.01.2001", "3"}});
+        std::string message;
+        try {
+            w.Read(c.endDate, c.threshold);
+        } catch (const Error& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.message);
+        // Step 1 always ran: rows of the earlier run emptied, the table grown.
+        EXPECT_EQ(w.result.RowCount(), 4);
+        EXPECT_EQ(w.store->EndDate() != -7, c.endDateSet);
+        EXPECT_EQ(w.store->Threshold != -7, c.thresholdSet);
+        const bool rowsRead = c.thresholdSet;
+        EXPECT_EQ(w.store->Value[1] == 1.5, rowsRead);
+        EXPECT_EQ(w.encoded.Cell(0, 1) == "36892", rowsRead);
+        // Row 2 failed or was never reached: nothing of it is stored.
+        EXPECT_EQ(w.store->Value[2], -7);
+        EXPECT_EQ(w.encoded.Cell(0, 2), "old");
+        EXPECT_EQ(w.store->EventCount, 3);
+    }
+}
+
+TEST(RunDriver, RefusesRowCountsOutsideTheStores) {
+    struct Case {
+        int32_t count;
+        std::string message;
+    };
+    const Case cases[] = {
+        {0,
+         "Количество вводных данных равно 0: введите число не меньше 1 и нажмите кнопку "
+         "подтверждения количества вводных данных"},
+        {-5,
+         "Количество вводных данных равно -5: введите число не меньше 1 и нажмите кнопку "
+         "подтверждения количества вводных данных"},
+        {20001,
+         "Количество вводных данных 20001 больше допустимого: расчет возможен не более чем для "
+         "20000 вводных данных"},
+    };
+    for (const auto& c : cases) {
+        Window w;
+        w.store->InputCount = c.count;
+        w.input.SetCell(0, 1, "01.01.2001");
+        w.input.SetCell(1, 1, "1");
+        EXPECT_EQ(MessageOf<CapacityError>(w, "01.02.2001", "0,5"), c.message);
+        // Steps 1 to 4 ran; no row was read.
+        EXPECT_EQ(w.store->Threshold, 0.5);
+        EXPECT_EQ(w.store->EndDay, 58);
+        EXPECT_EQ(w.encoded.Cell(0, 1), "");
+    }
+}
+
+TEST(RunDriver, RefusesWindowsLongerThanTheStore) {
+    Window w;
+    w.SetRows({{"01.01.1900", "1"}});
+    EXPECT_EQ(MessageOf<CapacityError>(w, "01.01.2500", "0"),
+              "Период прогноза от даты последней строки вводных данных до даты окончания "
+              "прогноза составляет 219147 дней, больше допустимых 200000 дней");
+    EXPECT_EQ(w.encoded.Cell(0, 1), "2");
+    // The longest window that fits is accepted.
+    EXPECT_EQ(MessageOf<CapacityError>(w, "31.07.2447", "0"), "<no error>");
+    EXPECT_NE(MessageOf<CapacityError>(w, "01.08.2447", "0").find(" 200001 "), std::string::npos);
+}
+
+TEST(RunDriver, ConfirmInputCount) {
+    struct Case {
+        std::string text;
+        int32_t inputCount, rowCount, fixedRows;
+    };
+    const Case cases[] = {
+        {"12", 12, 13, 1}, {"  $1F", 31, 32, 1}, {"4", 4, 5, 1},
+        {"0", 0, 1, 0},    {"-3", -3, 1, 0},     {"2147483647", 2147483647, 1, 0},
+    };
+    for (const auto& c : cases) {
+        WorkStore store;
+        CellTable input(2, 5);
+        ConfirmInputCount(store, c.text, input);
+        EXPECT_EQ(store.InputCount, c.inputCount) << c.text;
+        EXPECT_EQ(input.RowCount(), c.rowCount) << c.text;
+        EXPECT_EQ(input.FixedRows(), c.fixedRows) << c.text;
+    }
+
+    WorkStore store;
+    CellTable input(2, 5);
+    ConfirmInputCount(store, "7", input);
+    for (const char* bad : {"2147483648", "12 ", ""}) {
+        EXPECT_THROW(ConfirmInputCount(store, bad, input), ConvertError);
+        EXPECT_EQ(store.InputCount, 7);
+        EXPECT_EQ(input.RowCount(), 8);
+    }
+}
+
+// A whole run, then the same run on a used store: nothing of the first
+// carries into the second.
+TEST(RunDriver, RunsShareNothing) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"01.01.2001", "3"}, {"20.01.2001", "-1"}, {"11.02.2001", "4"},
+        {"02.03.2001", "1,5"}, {"25.03.2001", "5"}};
+    Window fresh;
+    fresh.SetRows(rows);
+    fresh.Run("30.06.2001", "0");
+    ASSERT_GT(fresh.store->EventCount, 0);
+
+    Window used;
+    used.SetRows({{"05.05.2005", "100"}, {"06.07.2006", "-40"}, {"01.01.2007", "7"},
+                  {"01.02.2007", "1"}, {"09.09.2007", "2"}, {"10.10.2008", "9"}});
+    used.Run("01.06.2009", "-100");
+    used.SetRows(rows);
+    used.Run("30.06.2001", "0");
+
+    ASSERT_EQ(used.store->EventCount, fresh.store->EventCount);
+    for (int32_t p = 1; p <= fresh.store->EventCount; ++p) {
+        EXPECT_EQ(used.store->EventDay[p], fresh.store->EventDay[p]);
+        EXPECT_EQ(used.store->EventTotal[p], fresh.store->EventTotal[p]);
+        EXPECT_EQ(used.result.Cell(0, p), fresh.result.Cell(0, p));
+        EXPECT_EQ(used.result.Cell(1, p), fresh.result.Cell(1, p));
+        EXPECT_EQ(used.result.Cell(2, p), fresh.result.Cell(2, p));
+    }
+}
+
+}  // namespace
+}  // namespace torv

@@ -1,0 +1,147 @@
+#include "cli.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace torv::cli {
+namespace {
+
+RegionalSettings Russian() {
+    RegionalSettings s;
+    s.dateSeparator = ".";
+    s.shortDateFormat = "dd.MM.yyyy";
+    s.decimalSeparator = ",";
+    return s;
+}
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome RunTool(const std::vector<std::string>& args, const std::string& stdinText = "") {
+    std::istringstream in(stdinText);
+    std::ostringstream out, err;
+    const int status = RunCli(args, in, out, err, Russian(), CivilDate{2024, 6, 15});
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+const std::string kExample = std::string(TORV_EXAMPLES_DIR) + "/events.tsv";
+
+TEST(Cli, ExampleGivesOneRowPerEvent) {
+    const auto r = RunTool({"--end-date", "31.12.2026", "--threshold", "0", kExample});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto lines = Lines(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              "Прогноз даты\tПрогноз величины события\tОстаток от разложения в Торв ряд (около 0 - "
+              "событие прошло проверку)");
+    const auto json = RunTool({"--end-date", "31.12.2026", "--threshold", "0", "--format", "json",
+                           kExample});
+    ASSERT_EQ(json.status, 0);
+    EXPECT_NE(json.out.find("\"peakCounts\": ["), std::string::npos);
+    // The TSV lists as many rows as the JSON lists events, dates in order.
+    std::size_t events = 0;
+    for (std::size_t pos = 0; (pos = json.out.find("\"day\": ", pos)) != std::string::npos; ++pos)
+        ++events;
+    EXPECT_EQ(lines.size() - 1, std::max<std::size_t>(events, 1));
+    EXPECT_GT(events, 0u);
+    EXPECT_NE(json.out.find("\"encodedDate\": \"44573\""), std::string::npos);  // 12.01.2022
+}
+
+TEST(Cli, StandardInputAndFileGiveTheSameRun) {
+    std::ifstream file(kExample);
+    std::stringstream content;
+    content << file.rdbuf();
+    const auto fromFile = RunTool({"--end-date", "01.01.2026", "--threshold", "1", kExample});
+    const auto fromStdin = RunTool({"--end-date", "01.01.2026", "--threshold", "1", "-"}, content.str());
+    EXPECT_EQ(fromFile.status, 0);
+    EXPECT_EQ(fromFile.out, fromStdin.out);
+}
+
+TEST(Cli, RunErrorsPrintTheErrorBoxText) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--end-date", "x", "--threshold", "0"}, "01.01.2020\t1\n",
+         "'x' is not a valid date and time.\n"},
+        {{"--end-date", "01.01.2021", "--threshold", "0", "--count", "3"}, "01.01.2020\t1\n",
+         "'' is not a valid date and time.\n"},
+        {{"--end-date", "01.01.2021", "--threshold", "0", "--count", "2 "}, "01.01.2020\t1\n",
+         "'2 ' is not a valid integer value.\n"},
+        {{"--end-date", "01.01.2021", "--threshold", "0"}, "01.01.2020\n",
+         "'' is not a valid floating point value.\n"},
+        {{"--end-date", "01.01.2021", "--threshold", "0"}, "01.01.2020\t1.5\r\n",
+         "'1.5' is not a valid floating point value.\n"},
+        // All values zero: no peaks, the first window day fails.
+        {{"--end-date", "01.01.2021", "--threshold", "0"}, "01.01.2020\t0\n02.01.2020\t0\n",
+         "Invalid floating point operation.\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunTool(c.args, c.input);
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(Cli, UsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--threshold", "0"},
+        {"--end-date", "01.01.2021"},
+        {"--end-date", "01.01.2021", "--threshold"},
+        {"--end-date", "01.01.2021", "--threshold", "0", "--bogus"},
+        {"--end-date", "01.01.2021", "--threshold", "0", "--format", "xml"},
+        {"--end-date", "01.01.2021", "--threshold", "0", "--date-separator", "ab"},
+        {"--end-date", "01.01.2021", "--threshold", "0", "/nonexistent/file.tsv"},
+        {"--end-date", "01.01.2021", "--threshold", "0", "a", "b"},
+    };
+    for (const auto& args : cases) {
+        const auto r = RunTool(args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_NE(r.err.find("torv-cli: "), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(Cli, RegionalFlagsOverrideTheLocale) {
+    const std::string input = "1/12/22\t14.5\n4/3/22\t22\n6/19/22\t9\n9/28/22\t17\n12/15/22\t31\n";
+    const auto r = RunTool({"--short-date-format", "M/d/yy", "--decimal-separator", ".", "--end-date",
+                        "6/1/23", "--threshold", "0", "--format", "json"},
+                       input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"encodedDate\": \"44573\""), std::string::npos);
+}
+
+// The installed program, end to end.
+TEST(Cli, ProgramRunsTheShippedExample) {
+    const std::string command = std::string(TORV_CLI_PATH) +
+                                " --short-date-format dd.MM.yyyy --decimal-separator , "
+                                "--end-date 31.12.2026 --threshold 0 " + kExample;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(out, RunTool({"--end-date", "31.12.2026", "--threshold", "0", kExample}).out);
+}
+
+}  // namespace
+}  // namespace torv::cli

@@ -1,0 +1,267 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "calc/work_store.h"
+#include "ui/main_window.h"
+#include "ui/string_grid.h"
+
+using namespace torv;
+
+namespace {
+
+RegionalSettings DayMonthYear() {
+    RegionalSettings s;
+    s.dateSeparator = ".";
+    s.shortDateFormat = "dd.MM.yyyy";
+    s.decimalSeparator = ",";
+    return s;
+}
+
+struct Box {
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+};
+
+/// Runs `action`, closing with OK the first error box it opens, and tells
+/// what the box showed.
+Box WithErrorBox(const std::function<void()>& action) {
+    Box box;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!message) return;
+        box.shown = true;
+        box.title = message->windowTitle();
+        box.text = message->text();
+        box.icon = message->icon();
+        box.buttons = static_cast<int>(message->buttons().size());
+        message->button(QMessageBox::Ok)->click();
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return box;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WorkStore> store_;
+    std::unique_ptr<TForm2> form_;
+
+    void confirm(const QString& text, QPushButton* button = nullptr) {
+        form_->Edit1->setText(text);
+        QTest::mouseClick(button ? button : form_->Button8, Qt::LeftButton);
+    }
+    void typeRow(int32_t row, const QString& date, const QString& value) {
+        form_->StringGrid1->setCurrentCell(0, row);
+        QTest::keyClicks(form_->StringGrid1, date);
+        form_->StringGrid1->setCurrentCell(1, row);
+        QTest::keyClicks(form_->StringGrid1, value);
+    }
+
+private slots:
+    void init() {
+        store_ = std::make_unique<WorkStore>();
+        form_ = std::make_unique<TForm2>(*store_, DayMonthYear());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void cleanup() {
+        form_.reset();
+        store_.reset();
+    }
+
+    void startState() {
+        QCOMPARE(form_->windowTitle(), QString("Form2"));
+        QCOMPARE(form_->inputTable().Cell(0, 0), "Введите  даты событий");
+        QCOMPARE(form_->inputTable().Cell(1, 0), "Введите  значения событий");
+        QCOMPARE(form_->inputTable().RowCount(), 5);
+        QCOMPARE(form_->encodedTable().Cell(0, 0), "Закодированная дата");
+        QCOMPARE(form_->resultTable().RowCount(), 2);
+        QCOMPARE(form_->resultTable().Cell(2, 0),
+                 "Остаток от разложения в Торв ряд (около 0 - событие прошло проверку)");
+        QVERIFY(form_->Edit1->text().isEmpty() && form_->Edit2->text().isEmpty() &&
+                form_->Edit3->text().isEmpty());
+        QVERIFY(!form_->StringGrid2->isVisible());
+        QCOMPARE(form_->Button3->text(),
+                 QString("Введите количество прогрнозируемых вводных данных - "));
+        QCOMPARE(form_->Button5->text(), QString("Введите порог защиты от помех "));
+        QCOMPARE(store_->InputCount, 0);
+        // Typed characters go into column 0, row 1.
+        QCOMPARE(QApplication::focusWidget(), form_->StringGrid1);
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QCOMPARE(form_->inputTable().Cell(0, 1), "7");
+        // Caption buttons take the focus and change nothing.
+        for (QPushButton* b : {form_->Button2, form_->Button3, form_->Button5, form_->Button7}) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), b);
+        }
+        QCOMPARE(store_->InputCount, 0);
+        QCOMPARE(form_->inputTable().RowCount(), 5);
+    }
+
+    void countConfirmation_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("viaButton4");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("inputCount");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("fixedRows");
+        const struct {
+            const char* name;
+            const char* text;
+            bool valid;
+            int inputCount, rowCount, fixedRows;
+        } cases[] = {
+            {"12", "12", true, 12, 13, 1},
+            {"blanks before", "  12", true, 12, 13, 1},
+            {"hexadecimal", "$1F", true, 31, 32, 1},
+            {"0x", "0x1f", true, 31, 32, 1},
+            {"too large", "2147483648", false, 0, 5, 1},
+            {"trailing blank", "12 ", false, 0, 5, 1},
+            {"empty", "", false, 0, 5, 1},
+            {"zero", "0", true, 0, 1, 0},
+            {"negative", "-3", true, -3, 1, 0},
+            {"largest", "2147483647", true, 2147483647, 1, 0},
+        };
+        for (const bool viaButton4 : {false, true}) {
+            for (const auto& c : cases) {
+                QTest::newRow(QString("%1%2").arg(c.name, viaButton4 ? " (Button4)" : "").toUtf8())
+                    << QString::fromUtf8(c.text) << viaButton4 << c.valid << c.inputCount
+                    << c.rowCount << c.fixedRows;
+            }
+        }
+    }
+    void countConfirmation() {
+        QFETCH(QString, text);
+        QFETCH(bool, viaButton4);
+        QFETCH(bool, valid);
+        QFETCH(int, inputCount);
+        QFETCH(int, rowCount);
+        QFETCH(int, fixedRows);
+        QPushButton* button = viaButton4 ? form_->Button4 : form_->Button8;
+        const Box box = WithErrorBox([&] { confirm(text, button); });
+        QCOMPARE(box.shown, !valid);
+        if (!valid) {
+            QCOMPARE(box.text, QString("'%1' is not a valid integer value.").arg(text));
+            QCOMPARE(box.title, QString("main_window_test"));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.buttons, 1);
+        }
+        QCOMPARE(store_->InputCount, inputCount);
+        QCOMPARE(form_->inputTable().RowCount(), rowCount);
+        QCOMPARE(form_->inputTable().FixedRows(), fixedRows);
+    }
+
+    void countKeepsTextsAndMovesTheCurrentCell() {
+        confirm("5");
+        typeRow(5, "05.12.2000", "1");
+        confirm("2");
+        QCOMPARE(form_->inputTable().RowCount(), 3);
+        confirm("5");
+        QCOMPARE(form_->inputTable().Cell(0, 5), "05.12.2000");
+
+        confirm("9");
+        form_->StringGrid1->setCurrentCell(1, 7);
+        confirm("3");
+        QCOMPARE(form_->StringGrid1->currentRow(), 3);
+        QCOMPARE(form_->StringGrid1->currentCol(), 1);
+    }
+
+    void fullRunTypedIntoTheWidgets() {
+        QTest::keyClicks(form_->Edit1, "5");
+        QTest::mouseClick(form_->Button8, Qt::LeftButton);
+        const char* rows[][2] = {{"01.01.2001", "3"},
+                                 {"20.01.2001", "-1"},
+                                 {"11.02.2001", "4"},
+                                 {"02.03.2001", "1,5"},
+                                 {"25.03.2001", "5"}};
+        for (int r = 0; r < 5; ++r) typeRow(r + 1, rows[r][0], rows[r][1]);
+        QTest::keyClicks(form_->Edit2, "30.06.2001");
+        QTest::keyClicks(form_->Edit3, "0");
+        const Box box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        QVERIFY(!box.shown);
+        QVERIFY(store_->EventCount > 0);
+        QCOMPARE(form_->resultTable().RowCount(), 1 + std::max(1, store_->EventCount));
+        QVERIFY(!form_->resultTable().Cell(0, 1).empty());
+        QVERIFY(!form_->resultTable().Cell(1, store_->EventCount).empty());
+        QCOMPARE(form_->encodedTable().Cell(0, 4), "36952");
+    }
+
+    void runErrorShowsTheBoxAndTheWindowWorksAfterwards() {
+        confirm("1");
+        typeRow(1, "01.01.2001", "1");
+        form_->Edit2->setText("32.01.2001");
+        const Box box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        QVERIFY(box.shown);
+        QCOMPARE(box.text, QString("'32.01.2001' is not a valid date and time."));
+        QCOMPARE(box.title, QString("main_window_test"));
+        // Everything works as before.
+        confirm("2");
+        QCOMPARE(store_->InputCount, 2);
+        typeRow(2, "15.01.2001", "2");
+        form_->Edit2->setText("01.03.2001");
+        form_->Edit3->setText("-1");
+        const Box none = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        QVERIFY(!none.shown);
+    }
+
+    void cancelLeavesTheStateOfAFailedRun() {
+        // Enough rows that the run lasts well beyond the quiet time.
+        const int rows = 3000;
+        confirm(QString::number(rows));
+        for (int r = 1; r <= rows; ++r) {
+            form_->inputTable().SetCell(
+                0, r, QString::asprintf("%02d.%02d.%04d", 1 + r % 28, 1 + r % 12, 1990 + r % 20)
+                          .toStdString());
+            form_->inputTable().SetCell(1, r, std::to_string(r % 17));
+        }
+        form_->inputTable().SetCell(0, rows, "01.01.2010");
+        form_->Edit2->setText("01.01.2011");
+        form_->Edit3->setText("0");
+        store_->EventCount = 2;  // as if an earlier run had found two events
+        form_->resultTable().SetCell(0, 1, "old");
+        form_->setQuietTime(50);
+
+        bool dialogSeen = false;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == "RunProgress") {
+                dialogSeen = true;
+                modal->findChild<QPushButton*>("CancelRun")->click();
+            }
+        });
+        timer.start();
+        const Box box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        timer.stop();
+        QVERIFY(dialogSeen);
+        QVERIFY(!box.shown);
+        QVERIFY(!form_->isRunning());
+        // Step 1 emptied the old rows and no result row was written.
+        QCOMPARE(form_->resultTable().Cell(0, 1), "");
+        QCOMPARE(form_->resultTable().RowCount(), 3);
+        QCOMPARE(form_->encodedTable().Cell(0, rows), "40179");
+        // The window is usable at once.
+        confirm("4");
+        QCOMPARE(store_->InputCount, 4);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

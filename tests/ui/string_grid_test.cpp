@@ -1,0 +1,381 @@
+#include "ui/string_grid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "string_grid_demo.h"
+
+namespace torv {
+namespace {
+
+// Resident memory of this process in kB.
+long ResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return -1;
+}
+
+// An input table and a result table as the main window places them, with a
+// plain field after them in the tab order.
+struct Form {
+    QWidget window;
+    CellTable input{2, 5, 1};
+    CellTable result{3, 2, 1};
+    StringGrid* inputGrid;
+    StringGrid* resultGrid;
+    QLineEdit* after;
+
+    Form() {
+        input.SetCell(0, 0, "Введите  даты событий");
+        input.SetCell(1, 0, "Введите  значения событий");
+        result.SetCell(0, 0, "Прогноз даты");
+        inputGrid = new StringGrid(&input, StringGrid::InputTableSettings(), 1.0, &window);
+        inputGrid->setGeometry(208, 192, 329, 137);
+        resultGrid = new StringGrid(&result, StringGrid::ResultTableSettings(), 1.0, &window);
+        resultGrid->setGeometry(40, 432, 777, 169);
+        after = new QLineEdit(&window);
+        after->setGeometry(400, 32, 121, 21);
+        window.resize(837, 655);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+};
+
+QWidget* Focus() {
+    return QApplication::focusWidget();
+}
+
+// A key as the keyboard sends it: to whichever widget has the focus.
+void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(Focus(), key, mods);
+}
+
+void Type(const QString& text) {
+    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, Focus(), Qt::Key_unknown, ch, {});
+}
+
+void Click(StringGrid* grid, int col, int32_t row) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(col, row).center());
+}
+
+// Whether anything but the background colour is painted inside the cell.
+bool CellShowsSomething(StringGrid* grid, int col, int32_t row) {
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect r = grid->cellRect(col, row).adjusted(2, 2, -2, -2) & image.rect();
+    const QRgb base = grid->palette().color(QPalette::Base).rgb();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixel(x, y) != base) return true;
+    return false;
+}
+
+}  // namespace
+
+class StringGridTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Form> form_;
+
+private slots:
+    void init() {
+        form_ = std::make_unique<Form>();
+        QVERIFY(QTest::qWaitForWindowActive(&form_->window));
+        form_->inputGrid->setFocus();
+        QTRY_COMPARE(Focus(), form_->inputGrid);
+    }
+    void cleanup() { form_.reset(); }
+
+    void typingOpensEditorAndWritesAtOnce_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("backspace");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("character replaces") << "7" << false << "7";
+        QTest::newRow("date typed") << "12.03.2021" << false << "12.03.2021";
+        QTest::newRow("cyrillic") << "Дн" << false << "Дн";
+        QTest::newRow("backspace clears") << "" << true << "";
+        QTest::newRow("backspace then text") << "5" << true << "5";
+    }
+    void typingOpensEditorAndWritesAtOnce() {
+        QFETCH(QString, typed);
+        QFETCH(bool, backspace);
+        QFETCH(QString, expected);
+        StringGrid* grid = form_->inputGrid;
+        form_->input.SetCell(0, 1, "old text");
+        QCOMPARE(grid->currentRow(), 1);
+        if (backspace) Key(Qt::Key_Backspace);
+        Type(typed);
+        QVERIFY(grid->isEditing());
+        QCOMPARE(Focus(), grid->editor());
+        QCOMPARE(grid->editor()->text(), expected);
+        QCOMPARE(QString::fromStdString(form_->input.Cell(0, 1)), expected);  // no Enter yet
+        QCOMPARE(grid->editor()->geometry(), grid->cellRect(0, 1));
+    }
+
+    void enterOpensAndClosesEscapeRestores() {
+        StringGrid* grid = form_->inputGrid;
+        form_->input.SetCell(0, 1, "old");
+        Key(Qt::Key_Return);
+        QVERIFY(grid->isEditing());
+        QCOMPARE(grid->editor()->text(), QStringLiteral("old"));
+        QCOMPARE(grid->editor()->selectedText(), QStringLiteral("old"));
+        Key(Qt::Key_Return);
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(Focus(), grid);
+        QCOMPARE(form_->input.Cell(0, 1), "old");
+
+        Type("new");
+        QCOMPARE(form_->input.Cell(0, 1), "new");
+        Key(Qt::Key_Escape);
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(form_->input.Cell(0, 1), "old");
+
+        Key(Qt::Key_F2);  // caret at the end: typing appends
+        Type("er");
+        QCOMPARE(form_->input.Cell(0, 1), "older");
+    }
+
+    void leavingTheCellClosesTheEditor_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::newRow("click other cell") << 0 << 1 << 3;
+        QTest::newRow("tab") << 1 << 1 << 2;
+        QTest::newRow("down") << 2 << 0 << 3;
+        QTest::newRow("up") << 3 << 0 << 1;
+        QTest::newRow("focus out") << 4 << 0 << 2;
+    }
+    void leavingTheCellClosesTheEditor() {
+        QFETCH(int, how);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        StringGrid* grid = form_->inputGrid;
+        grid->setCurrentCell(0, 2);
+        Type("abc");
+        QVERIFY(grid->isEditing());
+        switch (how) {
+            case 0:
+                Click(grid, 1, 3);
+                break;
+            case 1:
+                Key(Qt::Key_Tab);
+                break;
+            case 2:
+                Key(Qt::Key_Down);
+                break;
+            case 3:
+                Key(Qt::Key_Up);
+                break;
+            case 4:
+                form_->after->setFocus();
+                break;
+        }
+        QVERIFY(!grid->isEditing());
+        QVERIFY(!grid->editor()->isVisible());
+        QCOMPARE(form_->input.Cell(0, 2), "abc");
+        QCOMPARE(grid->currentCol(), col);
+        QCOMPARE(grid->currentRow(), row);
+        QCOMPARE(Focus(), how == 4 ? static_cast<QWidget*>(form_->after) : grid);
+    }
+
+    void tabWrapsWithinTheInputTable() {
+        StringGrid* grid = form_->inputGrid;
+        struct Step {
+            Qt::KeyboardModifiers mods;
+            int col;
+            int32_t row;
+        } steps[] = {
+            {Qt::NoModifier, 1, 1},    {Qt::NoModifier, 0, 2},    {Qt::ShiftModifier, 1, 1},
+            {Qt::ShiftModifier, 0, 1}, {Qt::ShiftModifier, 1, 4},  // back to the last cell
+            {Qt::NoModifier, 0, 1},                                // and forward past it
+        };
+        for (const Step& s : steps) {
+            Key(Qt::Key_Tab, s.mods);
+            QCOMPARE(Focus(), grid);
+            QCOMPARE(grid->currentCol(), s.col);
+            QCOMPARE(grid->currentRow(), s.row);
+        }
+        grid->setCurrentCell(1, 4);
+        Type("x");
+        Key(Qt::Key_Tab);  // from inside the editor too
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(Focus(), grid);
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(grid->currentCol(), 0);
+    }
+
+    void headerRowsCanBeNeitherSelectedNorEdited() {
+        StringGrid* grid = form_->inputGrid;
+        grid->setCurrentCell(1, 2);
+        Click(grid, 0, 0);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(grid->selection(), (StringGrid::Selection{0, 1, 0, 1}));
+        Key(Qt::Key_Down, Qt::ShiftModifier);
+        Key(Qt::Key_Up, Qt::ShiftModifier);
+        Key(Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(grid->selection().top, 1);
+        Type("z");
+        QCOMPARE(form_->input.Cell(0, 0), "Введите  даты событий");
+        QCOMPARE(form_->input.Cell(0, 1), "z");
+
+        // Once the count drops the header row, row 0 is an ordinary row.
+        Key(Qt::Key_Return);
+        form_->input.SetRowCount(0);
+        form_->input.SetRowCount(3);
+        Click(grid, 0, 0);
+        QCOMPARE(grid->currentRow(), 0);
+        Type("h");
+        QCOMPARE(form_->input.Cell(0, 0), "h");
+    }
+
+    void resultTableIsReadOnlyAndTabLeavesIt() {
+        StringGrid* grid = form_->resultGrid;
+        form_->result.SetCell(1, 1, "42");
+        grid->setFocus();
+        QTRY_COMPARE(Focus(), grid);
+        Click(grid, 1, 1);
+        QCOMPARE(grid->currentCol(), 1);
+        for (Qt::Key key : {Qt::Key_X, Qt::Key_Backspace, Qt::Key_Return, Qt::Key_F2}) Key(key);
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(form_->result.Cell(1, 1), "42");
+        Key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("42"));
+        Key(Qt::Key_Tab);
+        QCOMPARE(Focus(), form_->after);
+    }
+
+    void scrollBarsOnlyWhileCellsDoNotFit() {
+        // Both tables' columns fit their width only while no vertical bar
+        // takes room from them.
+        struct Case {
+            bool input;
+            int32_t rows;
+            bool vertical;
+            bool horizontal;
+        } cases[] = {{true, 5, false, false},  {true, 6, true, true},  {true, 2, false, false},
+                     {false, 6, false, false}, {false, 7, true, true}, {false, 1, false, false}};
+        for (const Case& c : cases) {
+            StringGrid* grid = c.input ? form_->inputGrid : form_->resultGrid;
+            (c.input ? form_->input : form_->result).SetRowCount(c.rows);
+            QCOMPARE(grid->verticalScrollBar()->isVisible(), c.vertical);
+            QCOMPARE(grid->horizontalScrollBar()->isVisible(), c.horizontal);
+        }
+    }
+
+    void hiddenGridScrollsByItsOwnSize() {
+        CellTable table(3, 12, 1);
+        StringGrid grid(&table, StringGrid::ResultTableSettings());
+        grid.setGeometry(40, 432, 777, 169);
+        grid.setCurrentCell(0, 5);
+        QCOMPARE(grid.topRow(), 1);
+        grid.setCurrentCell(0, 11);
+        QCOMPARE(grid.topRow(), 7);  // rows 7 to 11 fill the room under the bar
+    }
+
+    void textBeyondTheRowCountShowsWhenTheCountGrows() {
+        StringGrid* grid = form_->inputGrid;
+        form_->input.SetCell(1, 7, "seven");
+        Key(Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentRow(), 4);
+        form_->input.SetRowCount(8);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        Key(Qt::Key_Left);
+        QCOMPARE(grid->currentRow(), 7);
+        QVERIFY(grid->viewport()->rect().contains(grid->cellRect(0, 7)));
+        QVERIFY(CellShowsSomething(grid, 1, 7));
+        QVERIFY(!CellShowsSomething(grid, 1, 6));
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Return);
+        QCOMPARE(grid->editor()->text(), QStringLiteral("seven"));
+    }
+
+    void hugeRowCountCostsNothingPerRow() {
+        StringGrid* grid = form_->inputGrid;
+        Key(Qt::Key_End, Qt::ControlModifier);
+        grid->viewport()->grab();
+        const std::size_t stored = form_->input.StoredRowCount();
+        const long before = ResidentKb();
+        QVERIFY(before > 0);
+        for (int32_t count : {500000001, 2147483647, 500000001}) {
+            form_->input.SetRowCount(count);
+            Key(Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(grid->currentRow(), count - 1);
+            QCOMPARE(grid->topRow(), grid->verticalScrollBar()->maximum());
+            QVERIFY(grid->viewport()->rect().contains(grid->cellRect(1, count - 1)));
+            Key(Qt::Key_PageUp);
+            Key(Qt::Key_End, Qt::ControlModifier);
+            grid->viewport()->grab();
+        }
+        QCOMPARE(form_->input.StoredRowCount(), stored);
+        const long grown = ResidentKb() - before;
+        QVERIFY2(grown < 4096,
+                 qPrintable(QStringLiteral("resident memory grew by %1 kB").arg(grown)));
+        Type("last");
+        QCOMPARE(form_->input.Cell(1, 500000000), "last");
+    }
+
+    void selectCopyAndPasteBlocks() {
+        StringGrid* grid = form_->inputGrid;
+        form_->input.SetCell(0, 1, "a");
+        form_->input.SetCell(1, 1, "b");
+        form_->input.SetCell(0, 2, "c");
+        form_->input.SetCell(1, 2, "d");
+        Click(grid, 0, 1);
+        Key(Qt::Key_Down, Qt::ShiftModifier);
+        Key(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(grid->selection(), (StringGrid::Selection{0, 1, 1, 2}));
+        Key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\tb\nc\td"));
+
+        const QPoint from = grid->cellRect(1, 3).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(grid->viewport(), grid->cellRect(0, 2).center());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 2).center());
+        QCOMPARE(grid->selection(), (StringGrid::Selection{0, 2, 1, 3}));
+
+        // Three columns onto two, four rows from row 3 of five: the third
+        // column is dropped, rows 5 and 6 go to the store unseen.
+        grid->setCurrentCell(0, 3);
+        QGuiApplication::clipboard()->setText(QStringLiteral("x\ty\tz\r\np\tq\r\n\t\r\nlast\r\n"));
+        Key(Qt::Key_V, Qt::ControlModifier);
+        const char* expected[][2] = {{"x", "y"}, {"p", "q"}, {"", ""}, {"last", ""}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 2; ++c) QCOMPARE(form_->input.Cell(c, 3 + r), expected[r][c]);
+        QCOMPARE(form_->input.RowCount(), 5);
+        QCOMPARE(form_->input.Cell(2, 3), "");
+        QCOMPARE(grid->selection(), (StringGrid::Selection{0, 3, 1, 4}));
+
+        // While editing, a block still pastes as a block.
+        grid->setCurrentCell(1, 1);
+        Type("zz");
+        QGuiApplication::clipboard()->setText(QStringLiteral("m\nn"));
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(form_->input.Cell(1, 1), "m");
+        QCOMPARE(form_->input.Cell(1, 2), "n");
+    }
+};
+
+}  // namespace torv
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--show") == 0) return torv::ShowGridDemo();
+    torv::StringGridTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "string_grid_test.moc"
