@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -98,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         value = torv::ParseDateText(text, c.settings, today);
     } catch (const torv::ConvertError& error) {
         const std::string message = "'" + std::string(text) + "' is not a valid date and time";
-        if (error.what() != message) Violation("wrong conversion message", text);
+        // what() is a C string, so a NUL in the text ends the comparison.
+        if (std::strcmp(error.what(), message.c_str()) != 0)
+            Violation("wrong conversion message", text);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "unexpected exception: %s\n", error.what());
@@ -128,8 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         shown = torv::DateTimeToText(value, c.settings);
         const Split back = SplitValue(torv::ParseDateText(shown, c.settings, today));
-        if (yearComesBack &&
-            (back.day != expected.day || std::llabs(back.ms - expected.ms) > 1)) {
+        if (yearComesBack && (back.day != expected.day || std::llabs(back.ms - expected.ms) > 1)) {
             std::fprintf(stderr, "shown as '%s'; day %lld ms %lld, back day %lld ms %lld\n",
                          shown.c_str(), static_cast<long long>(expected.day),
                          static_cast<long long>(expected.ms), static_cast<long long>(back.day),

@@ -25,12 +25,14 @@
 namespace {
 
 [[noreturn]] void Violation(const char* what, std::string_view text) {
-    std::fprintf(stderr, "number_text_fuzz: %s for text of %zu bytes: '%.*s'\n", what,
-                 text.size(), static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "number_text_fuzz: %s for text of %zu bytes: '%.*s'\n", what, text.size(),
+                 static_cast<int>(text.size()), text.data());
     std::abort();
 }
 
-bool IsDecimal(char c) { return c >= '0' && c <= '9'; }
+bool IsDecimal(char c) {
+    return c >= '0' && c <= '9';
+}
 
 torv::RegionalSettings SettingsFor(uint8_t selector) {
     torv::RegionalSettings settings;
@@ -158,7 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!expectFailure) Violation("rejected a text the reference accepts", text);
         const std::string message =
             "'" + std::string(text) + "' is not a valid floating point value";
-        if (error.what() != message) Violation("wrong conversion message", text);
+        // what() is a C string, so a NUL in the text ends the comparison.
+        if (std::strcmp(error.what(), message.c_str()) != 0)
+            Violation("wrong conversion message", text);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "unexpected exception: %s\n", error.what());
         Violation("exception other than ConvertError", text);

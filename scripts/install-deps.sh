@@ -8,8 +8,11 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-liberation2 locales
 )
+
+# Locales the tests read regional settings from.
+test_locales=(ru_RU de_DE)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,15 +21,21 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+for l in "${test_locales[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qi "^${l}\.utf-\?8$"; then
+        echo "Generating locale ${l}.UTF-8"
+        "${sudo[@]}" localedef -i "$l" -f UTF-8 "${l}.UTF-8"
+    fi
+done

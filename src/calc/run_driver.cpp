@@ -86,6 +86,7 @@ void RunPhases(WorkStore& store, const RunContext& context) {
     store.LevelPeakCount.fill(0);
     store.LevelPeakCount[1] = store.PeakCount;
     WindowSynthesis(store, context);
+    context.Report(RunPhase::EventDetection, 1);
     EventDetection(store);
     LevelCascade(store, context);
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "calc/errors.h"
+#include "calc/phase_workers.h"
 #include "calc/run_driver.h"
 #include "calc/text_conversions.h"
 #include "cli_options.h"
@@ -41,8 +42,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     auto store = std::make_unique<WorkStore>();
+    PhaseWorkers workers(options->threads);
     RunContext context;
     context.trig = options->trig;
+    context.workers = &workers;
     try {
         const std::string countText = options->count ? *options->count : std::to_string(*lines);
         ConfirmInputCount(*store, countText, input);

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "calc/errors.h"
+#include "calc/phase_workers.h"
 #include "calc/run_driver.h"
 #include "ui/error_report.h"
 #include "ui/run_progress.h"
@@ -32,9 +33,11 @@ QRect Scaled(Geometry g, double scale) {
 
 QFont WindowFont() {
     QFont font;
+    // Where the original face is missing, a sans serif of similar width with
+    // Cyrillic letters.
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Noto Sans"), QStringLiteral("Sans Serif")});
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     return font;
@@ -62,7 +65,10 @@ TForm2::TForm2(WorkStore& store, RegionalSettings settings, QWidget* parent)
     setFont(WindowFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    // The threads of the calculation exist before the first run and are kept.
+    workers_ = std::make_unique<PhaseWorkers>(0);
     runContext_.trig = TrigKernel::Fast;
+    runContext_.workers = workers_.get();
 
     const double scale = ScreenScale();
     createControls(scale);

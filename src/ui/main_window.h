@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace torv {
 
+class PhaseWorkers;
 class StringGrid;
 
 /// The main window: entry fields, the input, encoded-date and result tables,
@@ -28,6 +29,7 @@ public:
 
     /// How runs compute; the default uses our kernels on all cores.
     void setRunContext(const RunContext& context) { runContext_ = context; }
+    const RunContext& runContext() const { return runContext_; }
     /// Milliseconds a run may take before the progress dialog shows.
     void setQuietTime(int ms) { quietMs_ = ms; }
     bool isRunning() const { return running_; }
@@ -69,6 +71,7 @@ private:
     CellTable input_;
     CellTable encoded_;
     CellTable result_;
+    std::unique_ptr<PhaseWorkers> workers_;
     RunContext runContext_;
     RunControl control_;
     int quietMs_ = 500;

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time,
+# starting from a copy of its seed corpus. Exits non-zero on the first target
+# that reports a finding (the crashing input is left in fuzz-out/<target>/).
+#
+#   FUZZ_SECONDS  seconds per target (default 60)
+#   FUZZ_BUILD    build directory (default build-fuzz)
+#   FUZZ_TARGETS  targets to run (default: all four)
+#   FUZZ_JOBS     build parallelism (default 2)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+seconds="${FUZZ_SECONDS:-60}"
+build="${FUZZ_BUILD:-build-fuzz}"
+jobs="${FUZZ_JOBS:-2}"
+targets=(${FUZZ_TARGETS:-integer_text_fuzz date_text_fuzz number_text_fuzz input_reader_fuzz})
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DTORV_FUZZ=ON -DTORV_BUILD_UI=OFF -DTORV_BUILD_BENCH=OFF \
+    >/dev/null
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+status=0
+for target in "${targets[@]}"; do
+    out="fuzz-out/$target"
+    mkdir -p "$out/corpus"
+    cp -n fuzz/corpus/"$target"/* "$out/corpus/" 2>/dev/null || true
+    max_len=4096
+    if [ "$target" = input_reader_fuzz ]; then
+        max_len=65536
+    fi
+    echo "== $target: ${seconds}s"
+    if ! (cd "$out" && "$root/$build/fuzz/$target" -max_total_time="$seconds" \
+              -max_len="$max_len" -print_final_stats=1 corpus >log.txt 2>&1); then
+        echo "!! $target reported a finding; see $out/log.txt and $out/crash-*" >&2
+        tail -n 30 "$out/log.txt" >&2
+        status=1
+        break
+    fi
+    grep -E '^stat::number_of_executed_units|Done [0-9]+ runs' "$out/log.txt" || true
+done
+exit "$status"
