@@ -7,6 +7,8 @@
 #   FUZZ_BUILD    build directory (default build-fuzz)
 #   FUZZ_TARGETS  targets to run (default: all four)
 #   FUZZ_JOBS     build parallelism (default 2)
+# Value profiling lets the fuzzer climb numeric comparisons such as the
+# range limits, which plain coverage cannot tell apart.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -33,7 +35,7 @@ for target in "${targets[@]}"; do
     fi
     echo "== $target: ${seconds}s"
     if ! (cd "$out" && "$root/$build/fuzz/$target" -max_total_time="$seconds" \
-              -max_len="$max_len" -print_final_stats=1 corpus >log.txt 2>&1); then
+              -max_len="$max_len" -use_value_profile=1 -print_final_stats=1 corpus >log.txt 2>&1); then
         echo "!! $target reported a finding; see $out/log.txt and $out/crash-*" >&2
         tail -n 30 "$out/log.txt" >&2
         status=1

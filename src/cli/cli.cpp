@@ -35,10 +35,22 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     CellTable encoded(1, 5);
     CellTable result(3, 2);
     WriteTableHeaders(input, encoded, result);
-    const auto lines = ReadInputRows(*data, input, readError);
+    const auto lines = ReadInputRows(*data, input, readError, kInputCapacity);
     if (!lines) {
         err << "torv-cli: " << readError << "\n";
         return kExitUsage;
+    }
+    if (!options->count) {
+        // Without a count every line is an input row.
+        if (*lines == 0) {
+            err << "torv-cli: the input has no rows\n";
+            return kExitUsage;
+        }
+        if (*lines > kInputCapacity) {
+            err << "torv-cli: the input has " << *lines << " lines, more than the "
+                << kInputCapacity << " input rows a run can read\n";
+            return kExitUsage;
+        }
     }
 
     auto store = std::make_unique<WorkStore>();

@@ -10,7 +10,8 @@
 
 namespace torv::cli {
 
-std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, std::string& error) {
+std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, std::string& error,
+                                     int32_t storedRowLimit) {
     if (data.find('\0') != std::string_view::npos) {
         error = "the input is not a text file (it contains NUL bytes)";
         return std::nullopt;
@@ -28,6 +29,10 @@ std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, st
             return std::nullopt;
         }
         ++row;
+        if (row > storedRowLimit) {
+            pos = next;
+            continue;
+        }
         const std::size_t tab = line.find('\t');
         input.SetCell(0, row, std::string(line.substr(0, tab)));
         if (tab != std::string_view::npos) input.SetCell(1, row, std::string(line.substr(tab + 1)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <string>
@@ -12,9 +13,11 @@ namespace torv::cli {
 /// Reads input rows into `input`: line r becomes row r, the text before the
 /// first TAB its date cell and the rest its value cell (a line without a TAB
 /// has an empty value). Lines end in LF or CR LF; a last line without its end
-/// counts too. Returns the number of lines, or nothing with `error` set when
-/// the data is not text (it holds a NUL byte).
-std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, std::string& error);
+/// counts too. Lines past `storedRowLimit` are counted but not stored, since
+/// no run reads them. Returns the number of lines, or nothing with `error`
+/// set when the data is not text (it holds a NUL byte).
+std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, std::string& error,
+                                     int32_t storedRowLimit = INT32_MAX);
 
 /// The whole content of a stream or file; nothing with `error` set when it
 /// cannot be read.

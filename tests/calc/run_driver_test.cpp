@@ -30,7 +30,10 @@ struct Window {
     TextContext text{DayMonthYear(), CivilDate{2024, 6, 15}};
     RunContext context;
 
-    Window() { WriteTableHeaders(input, encoded, result); }
+    Window() {
+        WriteTableHeaders(input, encoded, result);
+        context.trig = TrigKernel::Fast;
+    }
 
     void SetRows(const std::vector<std::pair<std::string, std::string>>& rows) {
         ConfirmInputCount(*store, std::to_string(rows.size()), input);
@@ -254,6 +257,120 @@ TEST(RunDriver, RunsShareNothing) {
         EXPECT_EQ(used.result.Cell(0, p), fresh.result.Cell(0, p));
         EXPECT_EQ(used.result.Cell(1, p), fresh.result.Cell(1, p));
         EXPECT_EQ(used.result.Cell(2, p), fresh.result.Cell(2, p));
+    }
+}
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+const Rows kGoodRows = {{"01.01.2001", "3"}, {"20.01.2001", "-1"}, {"11.02.2001", "4"},
+                        {"02.03.2001", "1,5"}, {"25.03.2001", "5"}};
+
+/// The result texts of a run, or its error message.
+std::vector<std::string> Outcome(Window& w, const std::string& endDate,
+                                 const std::string& threshold) {
+    try {
+        w.Run(endDate, threshold);
+    } catch (const Error& e) {
+        return {std::string("error: ") + e.what()};
+    }
+    std::vector<std::string> texts;
+    for (int32_t r = 1; r <= w.store->EventCount; ++r) {
+        for (int col = 0; col < 3; ++col) texts.push_back(w.result.Cell(col, r));
+    }
+    return texts;
+}
+
+// Every bad input fails with its message, and the run after it on good input
+// gives what a run on a fresh start gives.
+TEST(RunDriver, BadInputsFailClearlyAndTheNextRunIsAsOnAFreshStart) {
+    Window fresh;
+    fresh.SetRows(kGoodRows);
+    const auto expected = Outcome(fresh, "30.06.2001", "0");
+    ASSERT_GT(expected.size(), 0u);
+    ASSERT_EQ(expected[0].rfind("error", 0), std::string::npos) << expected[0];
+
+    const std::string digits(1 << 20, '7');
+    const std::string blanksThenDate = std::string(1 << 20, ' ') + "01.01.2001x";
+    struct Case {
+        const char* name;
+        Rows rows;
+        std::string endDate, threshold;
+        std::string message;
+        int32_t count = 0;  // 0: the number of rows
+    };
+    const Case cases[] = {
+        {"tab in a date", {{"01.01.2001\t", "1"}}, "01.03.2001", "0",
+         "'01.01.2001\t' is not a valid date and time"},
+        {"control character in a value", {{"01.01.2001", "1\x01"}}, "01.03.2001", "0",
+         "'1\x01' is not a valid floating point value"},
+        {"invalid UTF-8", {{"\xff\xfe01.01.2001", "1"}}, "01.03.2001", "0",
+         "'\xff\xfe01.01.2001' is not a valid date and time"},
+        {"a megabyte of digits", {{"01.01.2001", digits}}, "01.03.2001", "0",
+         "'" + digits + "' is not a valid floating point value"},
+        {"a megabyte of blanks", {{blanksThenDate, "1"}}, "01.03.2001", "0",
+         "'" + blanksThenDate + "' is not a valid date and time"},
+        {"value beyond the double range", {{"01.01.2001", "1,8E308"}}, "01.03.2001", "0",
+         "Floating point overflow"},
+        {"value beyond the extended range", {{"01.01.2001", "1E4933"}}, "01.03.2001", "0",
+         "'1E4933' is not a valid floating point value"},
+        {"threshold beyond the double range", kGoodRows, "01.03.2001", "-1E309",
+         "Floating point overflow"},
+        {"end date of year 10000", kGoodRows, "01.01.10000", "0",
+         "'01.01.10000' is not a valid date and time"},
+        {"count beyond the capacity", kGoodRows, "01.03.2001", "0",
+         "Количество вводных данных 20001 больше допустимого: расчет возможен не более чем для "
+         "20000 вводных данных",
+         20001},
+        {"largest count", kGoodRows, "01.03.2001", "0",
+         "Количество вводных данных 2147483647 больше допустимого: расчет возможен не более чем "
+         "для 20000 вводных данных",
+         2147483647},
+        {"window beyond the capacity", {{"01.01.0001", "1"}, {"02.01.0001", "2"}}, "31.12.9999",
+         "0",
+         "Период прогноза от даты последней строки вводных данных до даты окончания прогноза "
+         "составляет 3652058 дней, больше допустимых 200000 дней"},
+        {"no peaks", {{"01.01.2001", "0"}, {"05.01.2001", "0"}}, "01.03.2001", "0",
+         "Invalid floating point operation"},
+        {"no peaks, end date before the last row", {{"01.01.2001", "0"}, {"05.01.2001", "0"}},
+         "01.12.2000", "0", "Invalid floating point operation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.SetRows(c.rows);
+        if (c.count != 0) w.store->InputCount = c.count;
+        const auto failed = Outcome(w, c.endDate, c.threshold);
+        EXPECT_EQ(failed, std::vector<std::string>{"error: " + c.message});
+        w.SetRows(kGoodRows);
+        EXPECT_EQ(Outcome(w, "30.06.2001", "0"), expected);
+    }
+}
+
+// The calendar's first and last years and an end date before the last row
+// are no errors.
+TEST(RunDriver, EdgesOfTheCalendarRun) {
+    struct Case {
+        const char* name;
+        Rows rows;
+        std::string endDate;
+        bool events;
+    };
+    const Case cases[] = {
+        {"year 1", {{"01.01.0001", "2"}, {"17.02.0001", "-1"}, {"03.03.0001", "4"}}, "30.06.0001",
+         true},
+        {"year 9999", {{"01.01.9999", "2"}, {"17.02.9999", "-1"}, {"03.03.9999", "4"}},
+         "31.12.9999", true},
+        {"end date before the last row", kGoodRows, "01.01.2001", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.SetRows(c.rows);
+        const auto outcome = Outcome(w, c.endDate, "-1000");
+        ASSERT_TRUE(outcome.empty() || outcome[0].rfind("error", 0) == std::string::npos)
+            << outcome[0];
+        EXPECT_EQ(w.store->EventCount > 0, c.events);
+        EXPECT_EQ(outcome.size(), 3u * w.store->EventCount);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +128,53 @@ TEST(Cli, RegionalFlagsOverrideTheLocale) {
                        input);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"encodedDate\": \"44573\""), std::string::npos);
+}
+
+std::string WriteTemp(const std::string& name, const std::string& content) {
+    const std::string path = ::testing::TempDir() + "/torv_cli_" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+TEST(Cli, BadFilesGiveAClearMessageAndStatus2) {
+    std::string million;
+    for (int i = 0; i < 1000000; ++i) million += "01.01.2020\t1\n";
+    const struct {
+        const char* name;
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"not text", WriteTemp("binary", std::string("01.01.2020\t1\n\0\x01\x02", 15)),
+         "torv-cli: the input is not a text file (it contains NUL bytes)\n"},
+        {"empty", WriteTemp("empty", ""), "torv-cli: the input has no rows\n"},
+        {"million lines", WriteTemp("million", million),
+         "torv-cli: the input has 1000000 lines, more than the 20000 input rows a run can read\n"},
+        {"missing", "/nonexistent/rows.tsv",
+         "torv-cli: cannot open /nonexistent/rows.tsv: No such file or directory\n"},
+        {"directory", ::testing::TempDir(), nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunTool({"--end-date", "01.01.2021", "--threshold", "0", c.path});
+        EXPECT_EQ(r.status, 2) << c.name;
+        if (c.message) EXPECT_EQ(r.err, c.message) << c.name;
+        EXPECT_NE(r.err.find("torv-cli: "), std::string::npos) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+    }
+    // A count reads only the rows it names, whatever follows.
+    const auto counted = RunTool({"--end-date", "01.01.2021", "--threshold", "0", "--count", "0",
+                                  cases[2].path});
+    EXPECT_EQ(counted.status, 1);
+}
+
+TEST(Cli, WindowsLineEndsReadAsLineEnds) {
+    std::ifstream file(kExample);
+    std::string lf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string crlf;
+    for (const char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const auto a = RunTool({"--end-date", "01.06.2025", "--threshold", "0", "-"}, lf);
+    const auto b = RunTool({"--end-date", "01.06.2025", "--threshold", "0", "-"}, crlf);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
 }
 
 // The installed program, end to end.
