@@ -32,14 +32,6 @@ constexpr Workload kWorkloads[] = {
     {"1000 rows over 10 years, 1-year window", 1000, 10 * 365, 365},
 };
 
-RegionalSettings BenchSettings() {
-    RegionalSettings s;
-    s.shortDateFormat = "dd.MM.yyyy";
-    s.dateSeparator = ".";
-    s.decimalSeparator = ",";
-    return s;
-}
-
 /// Rows on days spread over the history in increasing order, values from a
 /// fixed pseudo-random sequence, so every run of the benchmark sees the same.
 struct Inputs {
@@ -71,7 +63,7 @@ struct Timing {
 };
 
 Timing TimeRun(const Workload& w, TrigKernel trig, PhaseWorkers& workers) {
-    const RegionalSettings settings = BenchSettings();
+    const RegionalSettings settings = RegionalSettings{};
     Inputs in = MakeInputs(w, settings);
     auto store = std::make_unique<WorkStore>();
     CellTable encoded(1, 5);

@@ -11,23 +11,14 @@
 namespace torv {
 namespace {
 
-RegionalSettings DayMonthYear() {
-    RegionalSettings s;
-    s.dateSeparator = ".";
-    s.shortDateFormat = "dd.MM.yyyy";
-    s.decimalSeparator = ",";
-    s.timeSeparator = ":";
-    s.longTimeFormat = "H:mm:ss";
-    return s;
-}
-
 /// The window's tables and the work storage as a fresh start leaves them.
 struct Window {
     std::unique_ptr<WorkStore> store = std::make_unique<WorkStore>();
     CellTable input{2, 5};
     CellTable encoded{1, 5};
     CellTable result{3, 2};
-    TextContext text{DayMonthYear(), CivilDate{2024, 6, 15}};
+    // The default settings: dd.MM.yyyy with a point, a decimal comma.
+    TextContext text{RegionalSettings{}, CivilDate{2024, 6, 15}};
     RunContext context;
 
     Window() {

@@ -12,14 +12,6 @@
 namespace torv::cli {
 namespace {
 
-RegionalSettings Russian() {
-    RegionalSettings s;
-    s.dateSeparator = ".";
-    s.shortDateFormat = "dd.MM.yyyy";
-    s.decimalSeparator = ",";
-    return s;
-}
-
 struct Outcome {
     int status;
     std::string out, err;
@@ -28,7 +20,7 @@ struct Outcome {
 Outcome RunTool(const std::vector<std::string>& args, const std::string& stdinText = "") {
     std::istringstream in(stdinText);
     std::ostringstream out, err;
-    const int status = RunCli(args, in, out, err, Russian(), CivilDate{2024, 6, 15});
+    const int status = RunCli(args, in, out, err, RegionalSettings{}, CivilDate{2024, 6, 15});
     return {status, out.str(), err.str()};
 }
 

@@ -15,14 +15,6 @@ using namespace torv;
 
 namespace {
 
-RegionalSettings DayMonthYear() {
-    RegionalSettings s;
-    s.dateSeparator = ".";
-    s.shortDateFormat = "dd.MM.yyyy";
-    s.decimalSeparator = ",";
-    return s;
-}
-
 struct Box {
     bool shown = false;
     QString title;
@@ -76,7 +68,7 @@ private:
 private slots:
     void init() {
         store_ = std::make_unique<WorkStore>();
-        form_ = std::make_unique<TForm2>(*store_, DayMonthYear());
+        form_ = std::make_unique<TForm2>(*store_, RegionalSettings{});  // dd.MM.yyyy, decimal comma
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -112,6 +104,31 @@ private slots:
         }
         QCOMPARE(store_->InputCount, 0);
         QCOMPARE(form_->inputTable().RowCount(), 5);
+    }
+
+    void windowSettingsAndTabOrder() {
+        const Qt::WindowFlags flags = form_->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);  // a normal window keeps its taskbar entry
+        QCOMPARE(form_->minimumSize(), form_->maximumSize());
+        const double scale = form_->logicalDpiY() / 96.0;
+        QCOMPARE(form_->width(), qRound(837 * scale));
+        QCOMPARE(form_->height(), qRound(655 * scale));
+        QCOMPARE(form_->Button8->geometry(),
+                 QRect(qRound(240 * scale), qRound(144 * scale), qRound(337 * scale),
+                       qRound(41 * scale)));
+        QCOMPARE(form_->font().pointSize(), 8);
+        // Tab order from the result table on (the hidden table takes no focus).
+        QWidget* order[] = {form_->StringGrid3, form_->Button1, form_->Button2, form_->Button7,
+                            form_->Edit1,       form_->Button8, form_->Edit2,   form_->Button3,
+                            form_->Button4,     form_->Edit3,   form_->Button5};
+        form_->StringGrid3->setFocus();
+        for (std::size_t i = 1; i < std::size(order); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), order[i]);
+        }
     }
 
     void countConfirmation_data() {

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QWidget>
 
+#include "calc/run_driver.h"
 #include "ui/string_grid.h"
 
 namespace torv {
@@ -15,12 +16,7 @@ inline int ShowGridDemo() {
     static CellTable input(2, 5, 1);
     static CellTable encoded(1, 5, 1);
     static CellTable result(3, 2, 1);
-    input.SetCell(0, 0, "Введите  даты событий");
-    input.SetCell(1, 0, "Введите  значения событий");
-    encoded.SetCell(0, 0, "Закодированная дата");
-    result.SetCell(0, 0, "Прогноз даты");
-    result.SetCell(1, 0, "Прогноз величины события");
-    result.SetCell(2, 0, "Остаток от разложения в Торв ряд (около 0 - событие прошло проверку)");
+    WriteTableHeaders(input, encoded, result);
     const char* dates[] = {"05.12.2000", "17.01.2001", "03.03.2001",
                            "28.04.2001", "11.06.2001", "30.07.2001"};
     for (int r = 0; r < 6; ++r) {
