@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -362,6 +364,49 @@ TEST(RunDriver, EdgesOfTheCalendarRun) {
             << outcome[0];
         EXPECT_EQ(w.store->EventCount > 0, c.events);
         EXPECT_EQ(outcome.size(), 3u * w.store->EventCount);
+    }
+}
+
+// Our sine/cosine and the C library's agree to their last bits, so the two
+// give the same forecast: the same events and peaks, and values that agree to
+// the last bits of the series' own magnitude (a level value near 0 is a sum of
+// much larger terms, so only its absolute error is small).
+TEST(RunDriver, OurSineCosineGivesTheCLibrarysForecast) {
+    const struct {
+        Rows rows;
+        const char* endDate;
+    } cases[] = {
+        {kGoodRows, "30.06.2001"},
+        {{{"12.01.2022", "14"}, {"03.04.2022", "22,5"}, {"19.06.2022", "9"},
+          {"28.09.2022", "17"}, {"15.12.2022", "31"}, {"02.03.2023", "12"},
+          {"21.05.2023", "26"}, {"07.09.2023", "8,5"}, {"30.11.2023", "19"},
+          {"18.02.2024", "24"}, {"06.06.2024", "11"}, {"25.10.2024", "28"}},
+         "31.12.2026"},
+    };
+    for (const auto& c : cases) {
+        Window libm, fast;
+        libm.context.trig = TrigKernel::Libm;
+        libm.SetRows(c.rows);
+        fast.SetRows(c.rows);
+        libm.Run(c.endDate, "0");
+        fast.Run(c.endDate, "0");
+        ASSERT_EQ(fast.store->EventCount, libm.store->EventCount);
+        EXPECT_EQ(fast.store->LevelPeakCount, libm.store->LevelPeakCount);
+        double scale = 0;
+        for (int32_t i = 1; i <= fast.store->InputCount; ++i) {
+            scale = std::max(scale, std::abs(fast.store->Value[i]));
+        }
+        const double tolerance = 0x1p-44 * scale;  // 2^-44 relative: the last 8 bits
+        double worst = 0;
+        for (int32_t p = 1; p <= fast.store->EventCount; ++p) {
+            EXPECT_EQ(fast.store->EventDay[p], libm.store->EventDay[p]);
+            for (int level = 1; level <= kLevelCount; ++level) {
+                worst = std::max(worst, std::abs(fast.store->LevelForecast.Row(level)[p] -
+                                                 libm.store->LevelForecast.Row(level)[p]));
+            }
+            worst = std::max(worst, std::abs(fast.store->EventTotal[p] - libm.store->EventTotal[p]));
+        }
+        EXPECT_LE(worst, tolerance) << c.endDate;
     }
 }
 
