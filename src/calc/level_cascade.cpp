@@ -7,23 +7,21 @@
 #include "calc/phase_workers.h"
 #include "calc/spectrum.h"
 #include "calc/synthesis.h"
+#include "calc/synthesis_batches.h"
 
 namespace torv {
 namespace {
 
-// LevelSeries[L+1][i] from row L = `from` with the current level.
-void ResidualEntry(const WorkStore& store, const double* from, double* to, int32_t i,
-                   TrigKernel trig) {
-    to[i] =
-        StoreDouble(static_cast<long double>(from[i]) - Synthesis(store, store.DayIndex[i], trig));
-}
-
-void ResidualsFrom(const WorkStore& store, const RunContext& ctx, const double* from, double* to,
-                   int32_t first) {
-    for (int32_t i = first; i <= store.InputCount; ++i) {
-        ctx.CheckCancel();
-        ResidualEntry(store, from, to, i, ctx.trig);
-    }
+// LevelSeries[L+1][i] from row L = `from` with the current level, for the
+// rows i = begin + 1 .. end.
+void ResidualEntries(const WorkStore& store, const double* from, double* to, int64_t begin,
+                     int64_t end, TrigKernel trig) {
+    SynthesizeUnits(
+        store, trig, begin, end,
+        [&](int64_t unit) { return SynthesisDayOf(store.DayIndex[unit + 1]); },
+        [&](int64_t unit, long double value) {
+            to[unit + 1] = StoreDouble(static_cast<long double>(from[unit + 1]) - value);
+        });
 }
 
 // Clears row `level` + 1 and fills it with row `level` (or Value, for level 1)
@@ -33,53 +31,57 @@ void Residual(WorkStore& store, const RunContext& ctx, int level) {
     const double* from = level == 1 ? store.Value.data() : store.LevelSeries.Row(level);
     double* to = store.LevelSeries.Row(level + 1);
     std::fill(to, to + store.LevelSeries.Entries() + 1, 0.0);
-    int32_t first = 1;
+    const int64_t count = std::max(store.InputCount, 0);
+    auto entries = [&](int64_t begin, int64_t end) {
+        ResidualEntries(store, from, to, begin, end, ctx.trig);
+    };
+    int64_t first = 0;
     PhaseWorkers* workers = ParallelWorkers(ctx);
     if (workers && store.PeakCount > 0) {
         ctx.CheckCancel();
         // Entries after a failing one were cleared above: units write their
         // own entries and the failure clears them again.
-        const int64_t done = RunUnits(
-            *workers, ctx, store.InputCount, BlockGrain(store.PeakCount), [&](int64_t unit) {
-                ResidualEntry(store, from, to, static_cast<int32_t>(unit) + 1, ctx.trig);
-            });
+        first = RunSynthesisBatches(*workers, ctx, count, store.PeakCount, entries);
         ctx.CheckCancel();
-        if (done == store.InputCount) return;
-        first = static_cast<int32_t>(done) + 1;
-        std::fill(to + first, to + store.InputCount + 1, 0.0);
+        if (first == count) return;
+        std::fill(to + first + 1, to + count + 1, 0.0);
     }
-    ResidualsFrom(store, ctx, from, to, first);
+    SynthesisBatchesFrom(ctx, first, count, entries);
 }
 
-void LevelValuesFrom(const WorkStore& store, const RunContext& ctx, double* values, int32_t first) {
-    for (int32_t p = first; p <= store.EventCount; ++p) {
-        ctx.CheckCancel();
-        values[p] = StoreDouble(Synthesis(store, store.EventDay[p], ctx.trig));
-    }
+// values[p] := the current level's value at event p, for p = begin + 1 .. end;
+// `values` is a LevelForecast row or its scratch.
+void LevelValueEntries(const WorkStore& store, double* values, int64_t begin, int64_t end,
+                       TrigKernel trig) {
+    SynthesizeUnits(
+        store, trig, begin, end,
+        [&](int64_t unit) { return SynthesisDayOf(store.EventDay[unit + 1]); },
+        [&](int64_t unit, long double value) { values[unit + 1] = StoreDouble(value); });
 }
 
 // LevelForecast row `level` at every event with the current level.
 void LevelValues(WorkStore& store, const RunContext& ctx, int level) {
     ctx.Report(RunPhase::LevelValues, level);
     double* row = store.LevelForecast.Row(level);
-    int32_t first = 1;
+    const int64_t count = std::max(store.EventCount, 0);
+    int64_t first = 0;
     PhaseWorkers* workers = ParallelWorkers(ctx);
     if (workers && store.PeakCount > 0) {
         ctx.CheckCancel();
         // Entries after a failing one keep what the store held, so units go
         // to scratch first.
         double* values = workers->eventValue.data();
-        const int64_t done = RunUnits(
-            *workers, ctx, store.EventCount, BlockGrain(store.PeakCount), [&](int64_t unit) {
-                const int32_t p = static_cast<int32_t>(unit) + 1;
-                values[p] = StoreDouble(Synthesis(store, store.EventDay[p], ctx.trig));
-            });
+        first = RunSynthesisBatches(*workers, ctx, count, store.PeakCount,
+                                    [&](int64_t begin, int64_t end) {
+                                        LevelValueEntries(store, values, begin, end, ctx.trig);
+                                    });
         ctx.CheckCancel();
-        std::memcpy(row + 1, values + 1, static_cast<std::size_t>(done) * sizeof(double));
-        if (done == store.EventCount) return;
-        first = static_cast<int32_t>(done) + 1;
+        std::memcpy(row + 1, values + 1, static_cast<std::size_t>(first) * sizeof(double));
+        if (first == count) return;
     }
-    LevelValuesFrom(store, ctx, row, first);
+    SynthesisBatchesFrom(ctx, first, count, [&](int64_t begin, int64_t end) {
+        LevelValueEntries(store, row, begin, end, ctx.trig);
+    });
 }
 
 void Totals(WorkStore& store, const RunContext& ctx) {

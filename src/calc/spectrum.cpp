@@ -1,5 +1,6 @@
 #include "calc/spectrum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -7,12 +8,14 @@
 #include "calc/float_store.h"
 #include "calc/phase_workers.h"
 #include "calc/sincos.h"
+#include "calc/sincos_grid.h"
 
 namespace torv {
 namespace {
 
 // One bin, its sums and amplitude written through the given slots as they
-// are formed, so that a failure leaves the partial sums there.
+// are formed, so that a failure leaves the partial sums there. The reference
+// for the blocks below, and the path that raises their failures.
 void SpectrumBin(const WorkStore& store, const double* x, int k, TrigKernel trig, double& cosSum,
                  double& sinSum, double& amplitude) {
     cosSum = 0.0;
@@ -32,12 +35,83 @@ void SpectrumBin(const WorkStore& store, const double* x, int k, TrigKernel trig
     amplitude = StoreDouble(sqrtl(s * s + c * c));
 }
 
-// Bins first..kBinCount in order, straight into the store.
-void SpectrumFrom(WorkStore& store, const double* x, const RunContext& ctx, int first) {
-    for (int k = first; k <= kBinCount; ++k) {
-        ctx.CheckCancel();
-        SpectrumBin(store, x, k, ctx.trig, store.CosSum[k], store.SinSum[k], store.Amplitude[k]);
+// Bins are computed a block at a time, rows outer and bins inner. Each sum
+// is a serial chain (a rounding to double per row), so one bin alone waits
+// on it at every row; the bins of a block are independent chains that
+// overlap. Each bin still adds its rows in row order: its values are those
+// of SpectrumBin.
+constexpr int kBinBlock = 8;
+static_assert(kBinCount % kBinBlock == 0);
+constexpr int kBlockCount = kBinCount / kBinBlock;
+
+struct BinBlock {
+    double cosSum[kBinBlock];
+    double sinSum[kBinBlock];
+    double amplitude[kBinBlock];
+};
+
+// The bins first..first + kBinBlock - 1 into `out`, raising nothing. Returns
+// false when a value left the double range: a sum that did stays infinite or
+// NaN through the later rows, so the final values tell.
+template <class Trig>
+bool SpectrumBlock(const WorkStore& store, const double* x, int first, Trig trig, BinBlock& out) {
+    double cosSum[kBinBlock] = {};
+    double sinSum[kBinBlock] = {};
+    for (int32_t i = 1; i <= store.InputCount; ++i) {
+        const int64_t day = store.DayIndex[i];
+        const long double dayTimesPi = static_cast<long double>(2 * day) * kPi;
+        const long double xi = x[i];
+        for (int b = 0; b < kBinBlock; ++b) {
+            const int k = first + b;
+            const long double theta = (dayTimesPi * static_cast<long double>(k)) / kBinDivisor;
+            const SinCosPair sc = trig(theta, day * k);
+            cosSum[b] = static_cast<double>(sc.cos * xi + static_cast<long double>(cosSum[b]));
+            sinSum[b] = static_cast<double>(sc.sin * xi + static_cast<long double>(sinSum[b]));
+        }
     }
+    bool finite = true;
+    for (int b = 0; b < kBinBlock; ++b) {
+        const long double s = sinSum[b];
+        const long double c = cosSum[b];
+        const double amplitude = static_cast<double>(sqrtl(s * s + c * c));
+        finite &= std::isfinite(cosSum[b]) & std::isfinite(sinSum[b]) & std::isfinite(amplitude);
+        out.cosSum[b] = cosSum[b];
+        out.sinSum[b] = sinSum[b];
+        out.amplitude[b] = amplitude;
+    }
+    return finite;
+}
+
+// Block `block` into the given bin arrays (1-based). A block that fails is
+// redone bin by bin with `kernel` (the kernel `trig` stands for), which raises
+// the error with the failing bin's partial sums stored and the bins after it
+// untouched, as in order.
+template <class Trig>
+void SpectrumBlockInto(const WorkStore& store, const double* x, int block, Trig trig,
+                       TrigKernel kernel, double* cosSum, double* sinSum, double* amplitude) {
+    const int first = block * kBinBlock + 1;
+    BinBlock values;
+    if (!SpectrumBlock(store, x, first, trig, values)) {
+        for (int k = first; k < first + kBinBlock; ++k) {
+            SpectrumBin(store, x, k, kernel, cosSum[k], sinSum[k], amplitude[k]);
+        }
+        return;
+    }
+    const std::size_t bytes = sizeof values.cosSum;
+    std::memcpy(&cosSum[first], values.cosSum, bytes);
+    std::memcpy(&sinSum[first], values.sinSum, bytes);
+    std::memcpy(&amplitude[first], values.amplitude, bytes);
+}
+
+// Blocks first..kBlockCount - 1 in order, straight into the store.
+void SpectrumFrom(WorkStore& store, const double* x, const RunContext& ctx, int first) {
+    WithTrig(ctx.trig, [&](auto trig) {
+        for (int block = first; block < kBlockCount; ++block) {
+            ctx.CheckCancel();
+            SpectrumBlockInto(store, x, block, trig, ctx.trig, store.CosSum.data(),
+                              store.SinSum.data(), store.Amplitude.data());
+        }
+    });
 }
 
 }  // namespace
@@ -46,7 +120,7 @@ void Spectrum(WorkStore& store, const double* x, const RunContext& ctx, int leve
     ctx.Report(RunPhase::Spectrum, level);
     PhaseWorkers* workers = ParallelWorkers(ctx);
     if (!workers) {
-        SpectrumFrom(store, x, ctx, 1);
+        SpectrumFrom(store, x, ctx, 0);
         return;
     }
     ctx.CheckCancel();
@@ -55,18 +129,20 @@ void Spectrum(WorkStore& store, const double* x, const RunContext& ctx, int leve
     double* cosSum = workers->binCos.data();
     double* sinSum = workers->binSin.data();
     double* amplitude = workers->binAmplitude.data();
-    const int64_t done =
-        RunUnits(*workers, ctx, kBinCount, BlockGrain(store.InputCount), [&](int64_t unit) {
-            const int k = static_cast<int>(unit) + 1;
-            SpectrumBin(store, x, k, ctx.trig, cosSum[k], sinSum[k], amplitude[k]);
+    const int64_t grain = BlockGrain(static_cast<int64_t>(store.InputCount) * kBinBlock);
+    const int64_t done = WithTrig(ctx.trig, [&](auto trig) {
+        return RunUnits(*workers, ctx, kBlockCount, grain, [&](int64_t block) {
+            SpectrumBlockInto(store, x, static_cast<int>(block), trig, ctx.trig, cosSum, sinSum,
+                              amplitude);
         });
+    });
     ctx.CheckCancel();
-    const std::size_t bytes = static_cast<std::size_t>(done) * sizeof(double);
+    const std::size_t bytes = static_cast<std::size_t>(done) * kBinBlock * sizeof(double);
     std::memcpy(&store.CosSum[1], &cosSum[1], bytes);
     std::memcpy(&store.SinSum[1], &sinSum[1], bytes);
     std::memcpy(&store.Amplitude[1], &amplitude[1], bytes);
-    // Redo the failing bin in place so that it leaves its partial sums and throws.
-    if (done < kBinCount) SpectrumFrom(store, x, ctx, static_cast<int>(done) + 1);
+    // Redo the failing block in place so that it leaves its partial sums and throws.
+    if (done < kBlockCount) SpectrumFrom(store, x, ctx, static_cast<int>(done));
 }
 
 void PeakSelection(WorkStore& store) {

@@ -1,6 +1,7 @@
 #include "calc/synthesis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "calc/constants.h"
@@ -8,14 +9,65 @@
 #include "calc/float_store.h"
 #include "calc/phase_workers.h"
 #include "calc/sincos.h"
+#include "calc/sincos_grid.h"
+#include "calc/synthesis_batches.h"
 
 namespace torv {
 namespace {
 
-// `dayTimesTwoPi` is the first product of every angle; `day` the same day
-// as an integer, for the kernel's grid index.
-long double SynthesisOf(const WorkStore& store, long double dayTimesTwoPi, int64_t day,
-                        TrigKernel trig) {
+// Peaks outer and days inner, so the days' running sums advance side by side.
+// A sum that left the double range stays infinite or NaN through the later
+// peaks, so the final sums tell whether any step failed.
+template <class Trig>
+bool SynthesisBatchWith(const WorkStore& store, const SynthesisDay* days, int count, Trig trig,
+                        long double* results) {
+    const int32_t peakCount = store.PeakCount;
+    if (peakCount == 0) return false;
+    const int32_t* peakBin = store.PeakBin.data();
+    double s[kSynthesisBatch] = {};
+    for (int32_t j = 1; j <= peakCount; ++j) {
+        const int32_t b = peakBin[j];
+        const long double bin = b;
+        const long double sinSum = store.SinSum[b];
+        const long double cosSum = store.CosSum[b];
+        for (int d = 0; d < count; ++d) {
+            const long double theta = (days[d].dayTimesTwoPi * bin) / kBinDivisor;
+            const SinCosPair sc = trig(theta, days[d].day * b);
+            const long double u = sc.sin * sinSum + static_cast<long double>(s[d]);
+            s[d] = static_cast<double>(sc.cos * cosSum + u);
+        }
+    }
+    bool finite = true;
+    for (int d = 0; d < count; ++d) {
+        finite &= std::isfinite(s[d]);
+        results[d] = static_cast<long double>(s[d]) / static_cast<long double>(peakCount);
+    }
+    return finite;
+}
+
+// DaySynthesis entries of the window days `first`..`end` - 1 (day WindowStart + offset).
+void SynthesizeDays(WorkStore& store, int64_t first, int64_t end, TrigKernel trig) {
+    SynthesizeUnits(
+        store, trig, first, end,
+        [&](int64_t offset) {
+            return SynthesisDayOf(static_cast<int32_t>(store.WindowStart + offset));
+        },
+        [&](int64_t offset, long double value) {
+            store.DaySynthesis[static_cast<std::size_t>(offset)] = StoreDouble(value);
+        });
+}
+
+}  // namespace
+
+SynthesisDay SynthesisDayOf(int32_t day) {
+    return {static_cast<long double>(day) * kTwoPi, day};
+}
+
+SynthesisDay SynthesisDayOf(double day) {
+    return {kTwoPi * static_cast<long double>(day), static_cast<int64_t>(day)};
+}
+
+long double Synthesis(const WorkStore& store, SynthesisDay day, TrigKernel trig) {
     const int32_t peakCount = store.PeakCount;
     if (peakCount == 0) throw InvalidOpError();  // 0 / 0
     const int32_t* peakBin = store.PeakBin.data();
@@ -24,36 +76,26 @@ long double SynthesisOf(const WorkStore& store, long double dayTimesTwoPi, int64
     double s = 0.0;
     for (int32_t j = 1; j <= peakCount; ++j) {
         const int32_t b = peakBin[j];
-        const long double theta = (dayTimesTwoPi * static_cast<long double>(b)) / kBinDivisor;
-        const SinCosPair sc = SinCos(theta, day * b, trig);
+        const long double theta = (day.dayTimesTwoPi * static_cast<long double>(b)) / kBinDivisor;
+        const SinCosPair sc = SinCos(theta, day.day * b, trig);
         const long double u = sc.sin * static_cast<long double>(sinSum[b]) + s;
         s = StoreDouble(sc.cos * static_cast<long double>(cosSum[b]) + u);
     }
     return static_cast<long double>(s) / static_cast<long double>(peakCount);
 }
 
-// DaySynthesis entry of window day `offset` (the day WindowStart + offset).
-void SynthesizeDay(WorkStore& store, int64_t offset, TrigKernel trig) {
-    const int32_t day = static_cast<int32_t>(store.WindowStart + offset);
-    store.DaySynthesis[static_cast<std::size_t>(offset)] = StoreDouble(Synthesis(store, day, trig));
-}
-
-void SynthesizeDaysFrom(WorkStore& store, const RunContext& ctx, int64_t first, int64_t length) {
-    for (int64_t offset = first; offset < length; ++offset) {
-        ctx.CheckCancel();
-        SynthesizeDay(store, offset, ctx.trig);
-    }
-}
-
-}  // namespace
-
 long double Synthesis(const WorkStore& store, int32_t day, TrigKernel trig) {
-    return SynthesisOf(store, static_cast<long double>(day) * kTwoPi, day, trig);
+    return Synthesis(store, SynthesisDayOf(day), trig);
 }
 
 long double Synthesis(const WorkStore& store, double day, TrigKernel trig) {
-    return SynthesisOf(store, kTwoPi * static_cast<long double>(day), static_cast<int64_t>(day),
-                       trig);
+    return Synthesis(store, SynthesisDayOf(day), trig);
+}
+
+bool SynthesisBatch(const WorkStore& store, const SynthesisDay* days, int count, TrigKernel trig,
+                    long double* results) {
+    return WithTrig(
+        trig, [&](auto kernel) { return SynthesisBatchWith(store, days, count, kernel, results); });
 }
 
 void WindowSynthesis(WorkStore& store, const RunContext& ctx) {
@@ -65,19 +107,19 @@ void WindowSynthesis(WorkStore& store, const RunContext& ctx) {
     if (length > static_cast<int64_t>(store.DaySynthesis.size())) {
         throw std::length_error("ForecastWindow longer than DaySynthesis");
     }
+    auto days = [&](int64_t begin, int64_t end) { SynthesizeDays(store, begin, end, ctx.trig); };
     PhaseWorkers* workers = ParallelWorkers(ctx);
     int64_t first = 0;
     if (workers && store.PeakCount > 0) {
         ctx.CheckCancel();
         // Days after a failing one were cleared above, so units may write
         // their own entries directly and the failure only has to clear them again.
-        first = RunUnits(*workers, ctx, length, BlockGrain(store.PeakCount),
-                         [&](int64_t offset) { SynthesizeDay(store, offset, ctx.trig); });
+        first = RunSynthesisBatches(*workers, ctx, length, store.PeakCount, days);
         ctx.CheckCancel();
         if (first == length) return;
         std::fill(store.DaySynthesis.begin() + first, store.DaySynthesis.begin() + length, 0.0);
     }
-    SynthesizeDaysFrom(store, ctx, first, length);
+    SynthesisBatchesFrom(ctx, first, length, days);
 }
 
 void EventDetection(WorkStore& store) {

@@ -17,6 +17,32 @@ long double Synthesis(const WorkStore& store, int32_t day, TrigKernel trig = Tri
 /// bit for bit the result of the integer form.
 long double Synthesis(const WorkStore& store, double day, TrigKernel trig = TrigKernel::Libm);
 
+/// A day as Synthesis takes it: the first product of every angle, formed as
+/// the day's integer or double form forms it, and the day as an integer, for
+/// the kernel's grid index.
+struct SynthesisDay {
+    long double dayTimesTwoPi;
+    int64_t day;
+};
+
+SynthesisDay SynthesisDayOf(int32_t day);
+SynthesisDay SynthesisDayOf(double day);
+
+/// Synthesis at one day in either form.
+long double Synthesis(const WorkStore& store, SynthesisDay day, TrigKernel trig);
+
+/// The most days SynthesisBatch evaluates together.
+inline constexpr int kSynthesisBatch = 4;
+
+/// Synthesis at `count` (1..kSynthesisBatch) days at once into `results`.
+/// Each day's running sum is a serial chain of roundings; the days' chains
+/// are independent, so together they overlap. Each day still sums its peaks
+/// in increasing j: every value is Synthesis's. Raises nothing: returns false,
+/// with `results` unspecified, when there is no peak or a running sum left the
+/// double range; Synthesis of the days one by one then raises the error.
+bool SynthesisBatch(const WorkStore& store, const SynthesisDay* days, int count, TrigKernel trig,
+                    long double* results);
+
 /// Sets WindowStart to DayIndex[InputCount], clears all of DaySynthesis and
 /// fills it with the rounded Synthesis of every day of the ForecastWindow.
 /// On a failure the days before the failing one hold their values and the rest
