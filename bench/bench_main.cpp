@@ -48,8 +48,10 @@ Inputs MakeInputs(const Workload& w, const RegionalSettings& settings) {
     };
     const double firstDay = 44562;  // 01.01.2022
     for (int r = 1; r <= w.rows; ++r) {
-        const double day = firstDay + static_cast<double>(w.historyDays) * (r - 1) / std::max(1, w.rows - 1);
-        in.input.SetCell(0, r, DateTimeToText(static_cast<double>(static_cast<int64_t>(day)), settings));
+        const double day =
+            firstDay + static_cast<double>(w.historyDays) * (r - 1) / std::max(1, w.rows - 1);
+        in.input.SetCell(0, r,
+                         DateTimeToText(static_cast<double>(static_cast<int64_t>(day)), settings));
         in.input.SetCell(1, r, NumberToText(1 + 99 * next(), settings));
     }
     in.endDate = DateTimeToText(firstDay + w.historyDays + w.windowDays, settings);
@@ -86,15 +88,16 @@ int main(int argc, char** argv) {
     PhaseWorkers one(1);
     PhaseWorkers all(0);
     std::printf("Whole runs (seconds; %d threads for \"ours, all\")\n", all.ThreadCount());
-    std::printf("%-42s %10s %10s %10s %9s %9s %9s\n", "workload", "libm, 1", "ours, 1",
-                "ours, all", "libm/ours", "1/all", "libm/all");
+    std::printf("%-42s %10s %10s %10s %9s %9s %9s\n", "workload", "libm, 1", "ours, 1", "ours, all",
+                "libm/ours", "1/all", "libm/all");
     for (const Workload& w : kWorkloads) {
         const Timing libm = TimeRun(w, TrigKernel::Libm, one);
         const Timing fast = TimeRun(w, TrigKernel::Fast, one);
         const Timing par = TimeRun(w, TrigKernel::Fast, all);
-        std::printf("%-42s %10.3f %10.3f %10.3f %9.1f %9.2f %9.1f   (%d events, %d level-1 peaks)\n",
-                    w.name, libm.seconds, fast.seconds, par.seconds, libm.seconds / fast.seconds,
-                    fast.seconds / par.seconds, libm.seconds / par.seconds, fast.events, fast.peaks);
+        std::printf(
+            "%-42s %10.3f %10.3f %10.3f %9.1f %9.2f %9.1f   (%d events, %d level-1 peaks)\n",
+            w.name, libm.seconds, fast.seconds, par.seconds, libm.seconds / fast.seconds,
+            fast.seconds / par.seconds, libm.seconds / par.seconds, fast.events, fast.peaks);
         if (libm.events != fast.events || fast.events != par.events) {
             std::printf("  note: event counts differ between kernels: %d, %d, %d\n", libm.events,
                         fast.events, par.events);

@@ -47,8 +47,8 @@ void RunPhases(WorkStore& store, const RunContext& context);
 void WriteRunResults(const WorkStore& store, CellTable& result, const RegionalSettings& settings);
 
 /// The whole run, as one click on the run button performs it.
-void PerformRun(WorkStore& store, const RunTexts& texts, RunTables tables,
-                const TextContext& text, const RunContext& context);
+void PerformRun(WorkStore& store, const RunTexts& texts, RunTables tables, const TextContext& text,
+                const RunContext& context);
 
 /// The row count confirmation: converts the count text, stores it as
 /// InputCount and gives the input table that many rows below its header row.

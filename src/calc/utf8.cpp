@@ -69,9 +69,9 @@ std::string EncodeUtf8(std::u32string_view chars) {
 
 char32_t ToLowerChar(char32_t c) {
     if (c >= U'A' && c <= U'Z') return c + 32;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;   // Latin-1
-    if (c >= 0x410 && c <= 0x42F) return c + 32;               // А..Я
-    if (c >= 0x400 && c <= 0x40F) return c + 80;               // Ѐ..Џ
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;  // Latin-1
+    if (c >= 0x410 && c <= 0x42F) return c + 32;             // А..Я
+    if (c >= 0x400 && c <= 0x40F) return c + 80;             // Ѐ..Џ
     return c;
 }
 

@@ -7,7 +7,8 @@
 
 namespace torv {
 
-static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 extended type (64-bit significand)");
+static_assert(LDBL_MANT_DIG == 64,
+              "long double must be the x87 extended type (64-bit significand)");
 
 inline constexpr int kBinCount = 10000;
 inline constexpr int kLevelCount = 20;
@@ -31,7 +32,9 @@ public:
           data_(static_cast<std::size_t>(lastRow - firstRow + 1) * (entries + 1), 0.0) {}
 
     /// Row L as an array indexed 1..entries (index 0 unused).
-    double* Row(int level) { return &data_[static_cast<std::size_t>(level - firstRow_) * (entries_ + 1)]; }
+    double* Row(int level) {
+        return &data_[static_cast<std::size_t>(level - firstRow_) * (entries_ + 1)];
+    }
     const double* Row(int level) const {
         return &data_[static_cast<std::size_t>(level - firstRow_) * (entries_ + 1)];
     }

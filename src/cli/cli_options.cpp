@@ -8,7 +8,9 @@ namespace torv::cli {
 
 namespace {
 
-bool IsLetter(char32_t c) { return ToLowerChar(c) != ToUpperChar(c) || (c >= U'a' && c <= U'z'); }
+bool IsLetter(char32_t c) {
+    return ToLowerChar(c) != ToUpperChar(c) || (c >= U'a' && c <= U'z');
+}
 
 /// The first character of a format that is not a letter, as a text.
 std::string FirstNonLetter(const std::string& format) {
@@ -18,14 +20,17 @@ std::string FirstNonLetter(const std::string& format) {
     return std::string();
 }
 
-bool IsOneCharacter(const std::string& text) { return DecodeUtf8(text).size() == 1; }
+bool IsOneCharacter(const std::string& text) {
+    return DecodeUtf8(text).size() == 1;
+}
 
 }  // namespace
 
 std::string UsageText() {
     return "usage: torv-cli --end-date TEXT --threshold TEXT [--count TEXT] [--format tsv|json]\n"
            "                [--short-date-format F] [--date-separator C] [--time-separator C]\n"
-           "                [--decimal-separator C] [--long-time-format F] [--am TEXT] [--pm TEXT]\n"
+           "                [--decimal-separator C] [--long-time-format F] [--am TEXT] [--pm "
+           "TEXT]\n"
            "                [--threads N] [--trig fast|libm] [FILE]\n";
 }
 

@@ -21,11 +21,21 @@ std::string JsonString(const std::string& text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     static constexpr char kHex[] = "0123456789abcdef";
@@ -66,8 +76,8 @@ void WriteJson(std::ostream& out, const WorkStore& store, const CellTable& encod
     }
     out << "],\n  \"events\": [";
     for (int32_t p = 1; p <= store.EventCount; ++p) {
-        out << (p > 1 ? ",\n    " : "\n    ") << "{\"day\": "
-            << static_cast<long long>(store.EventDay[p])
+        out << (p > 1 ? ",\n    " : "\n    ")
+            << "{\"day\": " << static_cast<long long>(store.EventDay[p])
             << ", \"date\": " << JsonString(result.Cell(0, p))
             << ", \"total\": " << JsonNumber(store.EventTotal[p])
             << ", \"level20\": " << JsonNumber(store.LevelForecast.Row(kLevelCount)[p])

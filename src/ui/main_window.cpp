@@ -103,26 +103,30 @@ void TForm2::createControls(double scale) {
     };
 
     // Created in tab order.
-    StringGrid1 = grid("StringGrid1", &input_, StringGrid::InputTableSettings(), {208, 192, 329, 137});
+    StringGrid1 =
+        grid("StringGrid1", &input_, StringGrid::InputTableSettings(), {208, 192, 329, 137});
     StringGrid2 = grid("StringGrid2", &encoded_, StringGrid::EncodedDateTableSettings(),
                        {624, 240, 185, 137});
     StringGrid2->hide();
-    StringGrid3 = grid("StringGrid3", &result_, StringGrid::ResultTableSettings(), {40, 432, 777, 169});
+    StringGrid3 =
+        grid("StringGrid3", &result_, StringGrid::ResultTableSettings(), {40, 432, 777, 169});
     Button1 = button("Button1", QStringLiteral("Запуск РАСЧЕТА"), {48, 376, 123, 41});
     Button2 = button("Button2", QStringLiteral("ТОРВ ДИАГНОСТИКА"), {96, 8, 249, 17});
     Button7 = button("Button7", QStringLiteral("Расчет может занять 10 минут и более"),
                      {192, 376, 257, 41});
     Edit1 = edit("Edit1", {400, 32, 121, 21});
-    Button8 = button("Button8", QStringLiteral("Нажмите для подтверждения количества вводных данных"),
-                     {240, 144, 337, 41});
+    Button8 =
+        button("Button8", QStringLiteral("Нажмите для подтверждения количества вводных данных"),
+               {240, 144, 337, 41});
     Edit2 = edit("Edit2", {312, 344, 121, 21});
-    Button3 = button("Button3",
-                     QStringLiteral("Введите количество прогрнозируемых вводных данных - "),
-                     {64, 32, 321, 25});
-    Button4 = button("Button4", QStringLiteral("Введите дату окончания прогноза - "),
-                     {88, 344, 217, 25});
+    Button3 =
+        button("Button3", QStringLiteral("Введите количество прогрнозируемых вводных данных - "),
+               {64, 32, 321, 25});
+    Button4 =
+        button("Button4", QStringLiteral("Введите дату окончания прогноза - "), {88, 344, 217, 25});
     Edit3 = edit("Edit3", {400, 88, 121, 21});
-    Button5 = button("Button5", QStringLiteral("Введите порог защиты от помех "), {64, 80, 321, 25});
+    Button5 =
+        button("Button5", QStringLiteral("Введите порог защиты от помех "), {64, 80, 321, 25});
 
     QWidget* order[] = {StringGrid1, StringGrid2, StringGrid3, Button1, Button2, Button7, Edit1,
                         Button8,     Edit2,       Button3,     Button4, Edit3,   Button5};
@@ -133,7 +137,9 @@ void TForm2::createControls(double scale) {
     connect(Button4, &QPushButton::clicked, this, &TForm2::Button8Click);
 }
 
-void TForm2::FormCreate() { WriteTableHeaders(input_, encoded_, result_); }
+void TForm2::FormCreate() {
+    WriteTableHeaders(input_, encoded_, result_);
+}
 
 void TForm2::Button8Click() {
     if (running_) return;

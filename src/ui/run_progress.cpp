@@ -18,13 +18,20 @@ namespace {
 
 QString PhaseName(RunPhase phase) {
     switch (phase) {
-        case RunPhase::Spectrum: return QStringLiteral("спектр");
-        case RunPhase::WindowSynthesis: return QStringLiteral("продолжение ряда до даты окончания прогноза");
-        case RunPhase::EventDetection: return QStringLiteral("поиск событий");
-        case RunPhase::Residual: return QStringLiteral("остаток разложения");
-        case RunPhase::LevelValues: return QStringLiteral("значения в дни событий");
-        case RunPhase::Totals: return QStringLiteral("итоги событий");
-        case RunPhase::Idle: break;
+        case RunPhase::Spectrum:
+            return QStringLiteral("спектр");
+        case RunPhase::WindowSynthesis:
+            return QStringLiteral("продолжение ряда до даты окончания прогноза");
+        case RunPhase::EventDetection:
+            return QStringLiteral("поиск событий");
+        case RunPhase::Residual:
+            return QStringLiteral("остаток разложения");
+        case RunPhase::LevelValues:
+            return QStringLiteral("значения в дни событий");
+        case RunPhase::Totals:
+            return QStringLiteral("итоги событий");
+        case RunPhase::Idle:
+            break;
     }
     return QStringLiteral("подготовка");
 }
@@ -64,10 +71,8 @@ void RunProgressDialog::refresh() {
     if (control_.cancelRequested.load()) return;
     const auto phase = static_cast<RunPhase>(control_.phase.load(std::memory_order_relaxed));
     const int level = std::max(1, control_.level.load(std::memory_order_relaxed));
-    label_->setText(QStringLiteral("Уровень %1 из %2: %3")
-                        .arg(level)
-                        .arg(kLevelCount)
-                        .arg(PhaseName(phase)));
+    label_->setText(
+        QStringLiteral("Уровень %1 из %2: %3").arg(level).arg(kLevelCount).arg(PhaseName(phase)));
     // Within a level the spectrum is most of the work.
     const int within = phase == RunPhase::Spectrum ? 0 : 8;
     bar_->setValue((level - 1) * 10 + within);

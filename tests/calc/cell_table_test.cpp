@@ -85,9 +85,9 @@ TEST(CellTable, ListenerHearsEveryKindOfChange) {
     t.SetRowCount(5);  // equal: nothing
     t.SetRowCount(6);
     t.SetCurrent(0, 3);
-    EXPECT_EQ(seen, (std::vector<CellTable::Change>{CellTable::Change::Cell,
-                                                    CellTable::Change::RowCount,
-                                                    CellTable::Change::Current}));
+    EXPECT_EQ(seen,
+              (std::vector<CellTable::Change>{CellTable::Change::Cell, CellTable::Change::RowCount,
+                                              CellTable::Change::Current}));
 }
 
 }  // namespace

@@ -24,12 +24,9 @@ TEST(ErrorBoxText, AddsAPeriodUnlessTheMessageEndsInPunctuation) {
 
 TEST(ApplicationTitle, FromTheProgramFileName) {
     const std::pair<std::string, std::string> cases[] = {
-        {"MYTOOL.V2.EXE", "Mytool"},
-        {"C:\\Programs\\MYTOOL.V2.EXE", "Mytool"},
-        {"/usr/bin/torv", "torv"},
-        {"/opt/x/TorV-Cli", "Torv-cli"},
-        {"ПРОГРАММА.exe", "Программа"},
-        {".hidden", ""},
+        {"MYTOOL.V2.EXE", "Mytool"},    {"C:\\Programs\\MYTOOL.V2.EXE", "Mytool"},
+        {"/usr/bin/torv", "torv"},      {"/opt/x/TorV-Cli", "Torv-cli"},
+        {"ПРОГРАММА.exe", "Программа"}, {".hidden", ""},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(ApplicationTitle(path), title) << path;
 }

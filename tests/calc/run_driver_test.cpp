@@ -116,15 +116,15 @@ TEST(RunDriver, FailureAtEachInputStep) {
          "'31.02.2025' is not a valid date and time", false, false},
         {"threshold", "01.02.2025", "1.5", "02.01.2001", "2",
          "'1.5' is not a valid floating point value", true, false},
-        {"threshold overflow", "01.02.2025", "1E309", "02.01.2001", "2",
-         "Floating point overflow", true, false},
+        {"threshold overflow", "01.02.2025", "1E309", "02.01.2001", "2", "Floating point overflow",
+         true, false},
         {"threshold beyond extended", "01.02.2025", "1E5000", "02.01.2001", "2",
          "'1E5000' is not a valid floating point value", true, false},
         {"row date", "01.02.2025", "1", "", "2", "'' is not a valid date and time", true, true},
         {"row value", "01.02.2025", "1", "02.01.2001", "x",
          "'x' is not a valid floating point value", true, true},
-        {"row value overflow", "01.02.2025", "1", "02.01.2001", "-2E308",
-         "Floating point overflow", true, true},
+        {"row value overflow", "01.02.2025", "1", "02.01.2001", "-2E308", "Floating point overflow",
+         true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,17 +228,23 @@ TEST(RunDriver, ConfirmInputCount) {
 // A whole run, then the same run on a used store: nothing of the first
 // carries into the second.
 TEST(RunDriver, RunsShareNothing) {
-    const std::vector<std::pair<std::string, std::string>> rows = {
-        {"01.01.2001", "3"}, {"20.01.2001", "-1"}, {"11.02.2001", "4"},
-        {"02.03.2001", "1,5"}, {"25.03.2001", "5"}};
+    const std::vector<std::pair<std::string, std::string>> rows = {{"01.01.2001", "3"},
+                                                                   {"20.01.2001", "-1"},
+                                                                   {"11.02.2001", "4"},
+                                                                   {"02.03.2001", "1,5"},
+                                                                   {"25.03.2001", "5"}};
     Window fresh;
     fresh.SetRows(rows);
     fresh.Run("30.06.2001", "0");
     ASSERT_GT(fresh.store->EventCount, 0);
 
     Window used;
-    used.SetRows({{"05.05.2005", "100"}, {"06.07.2006", "-40"}, {"01.01.2007", "7"},
-                  {"01.02.2007", "1"}, {"09.09.2007", "2"}, {"10.10.2008", "9"}});
+    used.SetRows({{"05.05.2005", "100"},
+                  {"06.07.2006", "-40"},
+                  {"01.01.2007", "7"},
+                  {"01.02.2007", "1"},
+                  {"09.09.2007", "2"},
+                  {"10.10.2008", "9"}});
     used.Run("01.06.2009", "-100");
     used.SetRows(rows);
     used.Run("30.06.2001", "0");
@@ -255,8 +261,11 @@ TEST(RunDriver, RunsShareNothing) {
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-const Rows kGoodRows = {{"01.01.2001", "3"}, {"20.01.2001", "-1"}, {"11.02.2001", "4"},
-                        {"02.03.2001", "1,5"}, {"25.03.2001", "5"}};
+const Rows kGoodRows = {{"01.01.2001", "3"},
+                        {"20.01.2001", "-1"},
+                        {"11.02.2001", "4"},
+                        {"02.03.2001", "1,5"},
+                        {"25.03.2001", "5"}};
 
 /// The result texts of a run, or its error message.
 std::vector<std::string> Outcome(Window& w, const std::string& endDate,
@@ -292,19 +301,40 @@ TEST(RunDriver, BadInputsFailClearlyAndTheNextRunIsAsOnAFreshStart) {
         int32_t count = 0;  // 0: the number of rows
     };
     const Case cases[] = {
-        {"tab in a date", {{"01.01.2001\t", "1"}}, "01.03.2001", "0",
+        {"tab in a date",
+         {{"01.01.2001\t", "1"}},
+         "01.03.2001",
+         "0",
          "'01.01.2001\t' is not a valid date and time"},
-        {"control character in a value", {{"01.01.2001", "1\x01"}}, "01.03.2001", "0",
+        {"control character in a value",
+         {{"01.01.2001", "1\x01"}},
+         "01.03.2001",
+         "0",
          "'1\x01' is not a valid floating point value"},
-        {"invalid UTF-8", {{"\xff\xfe01.01.2001", "1"}}, "01.03.2001", "0",
+        {"invalid UTF-8",
+         {{"\xff\xfe01.01.2001", "1"}},
+         "01.03.2001",
+         "0",
          "'\xff\xfe01.01.2001' is not a valid date and time"},
-        {"a megabyte of digits", {{"01.01.2001", digits}}, "01.03.2001", "0",
+        {"a megabyte of digits",
+         {{"01.01.2001", digits}},
+         "01.03.2001",
+         "0",
          "'" + digits + "' is not a valid floating point value"},
-        {"a megabyte of blanks", {{blanksThenDate, "1"}}, "01.03.2001", "0",
+        {"a megabyte of blanks",
+         {{blanksThenDate, "1"}},
+         "01.03.2001",
+         "0",
          "'" + blanksThenDate + "' is not a valid date and time"},
-        {"value beyond the double range", {{"01.01.2001", "1,8E308"}}, "01.03.2001", "0",
+        {"value beyond the double range",
+         {{"01.01.2001", "1,8E308"}},
+         "01.03.2001",
+         "0",
          "Floating point overflow"},
-        {"value beyond the extended range", {{"01.01.2001", "1E4933"}}, "01.03.2001", "0",
+        {"value beyond the extended range",
+         {{"01.01.2001", "1E4933"}},
+         "01.03.2001",
+         "0",
          "'1E4933' is not a valid floating point value"},
         {"threshold beyond the double range", kGoodRows, "01.03.2001", "-1E309",
          "Floating point overflow"},
@@ -318,14 +348,22 @@ TEST(RunDriver, BadInputsFailClearlyAndTheNextRunIsAsOnAFreshStart) {
          "Количество вводных данных 2147483647 больше допустимого: расчет возможен не более чем "
          "для 20000 вводных данных",
          2147483647},
-        {"window beyond the capacity", {{"01.01.0001", "1"}, {"02.01.0001", "2"}}, "31.12.9999",
+        {"window beyond the capacity",
+         {{"01.01.0001", "1"}, {"02.01.0001", "2"}},
+         "31.12.9999",
          "0",
          "Период прогноза от даты последней строки вводных данных до даты окончания прогноза "
          "составляет 3652058 дней, больше допустимых 200000 дней"},
-        {"no peaks", {{"01.01.2001", "0"}, {"05.01.2001", "0"}}, "01.03.2001", "0",
+        {"no peaks",
+         {{"01.01.2001", "0"}, {"05.01.2001", "0"}},
+         "01.03.2001",
+         "0",
          "Invalid floating point operation"},
-        {"no peaks, end date before the last row", {{"01.01.2001", "0"}, {"05.01.2001", "0"}},
-         "01.12.2000", "0", "Invalid floating point operation"},
+        {"no peaks, end date before the last row",
+         {{"01.01.2001", "0"}, {"05.01.2001", "0"}},
+         "01.12.2000",
+         "0",
+         "Invalid floating point operation"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,10 +387,14 @@ TEST(RunDriver, EdgesOfTheCalendarRun) {
         bool events;
     };
     const Case cases[] = {
-        {"year 1", {{"01.01.0001", "2"}, {"17.02.0001", "-1"}, {"03.03.0001", "4"}}, "30.06.0001",
+        {"year 1",
+         {{"01.01.0001", "2"}, {"17.02.0001", "-1"}, {"03.03.0001", "4"}},
+         "30.06.0001",
          true},
-        {"year 9999", {{"01.01.9999", "2"}, {"17.02.9999", "-1"}, {"03.03.9999", "4"}},
-         "31.12.9999", true},
+        {"year 9999",
+         {{"01.01.9999", "2"}, {"17.02.9999", "-1"}, {"03.03.9999", "4"}},
+         "31.12.9999",
+         true},
         {"end date before the last row", kGoodRows, "01.01.2001", false},
     };
     for (const auto& c : cases) {
@@ -377,10 +419,18 @@ TEST(RunDriver, OurSineCosineGivesTheCLibrarysForecast) {
         const char* endDate;
     } cases[] = {
         {kGoodRows, "30.06.2001"},
-        {{{"12.01.2022", "14"}, {"03.04.2022", "22,5"}, {"19.06.2022", "9"},
-          {"28.09.2022", "17"}, {"15.12.2022", "31"}, {"02.03.2023", "12"},
-          {"21.05.2023", "26"}, {"07.09.2023", "8,5"}, {"30.11.2023", "19"},
-          {"18.02.2024", "24"}, {"06.06.2024", "11"}, {"25.10.2024", "28"}},
+        {{{"12.01.2022", "14"},
+          {"03.04.2022", "22,5"},
+          {"19.06.2022", "9"},
+          {"28.09.2022", "17"},
+          {"15.12.2022", "31"},
+          {"02.03.2023", "12"},
+          {"21.05.2023", "26"},
+          {"07.09.2023", "8,5"},
+          {"30.11.2023", "19"},
+          {"18.02.2024", "24"},
+          {"06.06.2024", "11"},
+          {"25.10.2024", "28"}},
          "31.12.2026"},
     };
     for (const auto& c : cases) {
@@ -404,7 +454,8 @@ TEST(RunDriver, OurSineCosineGivesTheCLibrarysForecast) {
                 worst = std::max(worst, std::abs(fast.store->LevelForecast.Row(level)[p] -
                                                  libm.store->LevelForecast.Row(level)[p]));
             }
-            worst = std::max(worst, std::abs(fast.store->EventTotal[p] - libm.store->EventTotal[p]));
+            worst =
+                std::max(worst, std::abs(fast.store->EventTotal[p] - libm.store->EventTotal[p]));
         }
         EXPECT_LE(worst, tolerance) << c.endDate;
     }

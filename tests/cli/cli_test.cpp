@@ -42,8 +42,8 @@ TEST(Cli, ExampleGivesOneRowPerEvent) {
     EXPECT_EQ(lines[0],
               "Прогноз даты\tПрогноз величины события\tОстаток от разложения в Торв ряд (около 0 - "
               "событие прошло проверку)");
-    const auto json = RunTool({"--end-date", "31.12.2026", "--threshold", "0", "--format", "json",
-                           kExample});
+    const auto json =
+        RunTool({"--end-date", "31.12.2026", "--threshold", "0", "--format", "json", kExample});
     ASSERT_EQ(json.status, 0);
     EXPECT_NE(json.out.find("\"peakCounts\": ["), std::string::npos);
     // The TSV lists as many rows as the JSON lists events, dates in order.
@@ -60,7 +60,8 @@ TEST(Cli, StandardInputAndFileGiveTheSameRun) {
     std::stringstream content;
     content << file.rdbuf();
     const auto fromFile = RunTool({"--end-date", "01.01.2026", "--threshold", "1", kExample});
-    const auto fromStdin = RunTool({"--end-date", "01.01.2026", "--threshold", "1", "-"}, content.str());
+    const auto fromStdin =
+        RunTool({"--end-date", "01.01.2026", "--threshold", "1", "-"}, content.str());
     EXPECT_EQ(fromFile.status, 0);
     EXPECT_EQ(fromFile.out, fromStdin.out);
 }
@@ -72,18 +73,24 @@ TEST(Cli, RunErrorsPrintTheErrorBoxText) {
         std::string err;
     };
     const Case cases[] = {
-        {{"--end-date", "x", "--threshold", "0"}, "01.01.2020\t1\n",
+        {{"--end-date", "x", "--threshold", "0"},
+         "01.01.2020\t1\n",
          "'x' is not a valid date and time.\n"},
-        {{"--end-date", "01.01.2021", "--threshold", "0", "--count", "3"}, "01.01.2020\t1\n",
+        {{"--end-date", "01.01.2021", "--threshold", "0", "--count", "3"},
+         "01.01.2020\t1\n",
          "'' is not a valid date and time.\n"},
-        {{"--end-date", "01.01.2021", "--threshold", "0", "--count", "2 "}, "01.01.2020\t1\n",
+        {{"--end-date", "01.01.2021", "--threshold", "0", "--count", "2 "},
+         "01.01.2020\t1\n",
          "'2 ' is not a valid integer value.\n"},
-        {{"--end-date", "01.01.2021", "--threshold", "0"}, "01.01.2020\n",
+        {{"--end-date", "01.01.2021", "--threshold", "0"},
+         "01.01.2020\n",
          "'' is not a valid floating point value.\n"},
-        {{"--end-date", "01.01.2021", "--threshold", "0"}, "01.01.2020\t1.5\r\n",
+        {{"--end-date", "01.01.2021", "--threshold", "0"},
+         "01.01.2020\t1.5\r\n",
          "'1.5' is not a valid floating point value.\n"},
         // All values zero: no peaks, the first window day fails.
-        {{"--end-date", "01.01.2021", "--threshold", "0"}, "01.01.2020\t0\n02.01.2020\t0\n",
+        {{"--end-date", "01.01.2021", "--threshold", "0"},
+         "01.01.2020\t0\n02.01.2020\t0\n",
          "Invalid floating point operation.\n"},
     };
     for (const auto& c : cases) {
@@ -115,9 +122,9 @@ TEST(Cli, UsageErrors) {
 
 TEST(Cli, RegionalFlagsOverrideTheLocale) {
     const std::string input = "1/12/22\t14.5\n4/3/22\t22\n6/19/22\t9\n9/28/22\t17\n12/15/22\t31\n";
-    const auto r = RunTool({"--short-date-format", "M/d/yy", "--decimal-separator", ".", "--end-date",
-                        "6/1/23", "--threshold", "0", "--format", "json"},
-                       input);
+    const auto r = RunTool({"--short-date-format", "M/d/yy", "--decimal-separator", ".",
+                            "--end-date", "6/1/23", "--threshold", "0", "--format", "json"},
+                           input);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"encodedDate\": \"44573\""), std::string::npos);
 }
@@ -153,8 +160,8 @@ TEST(Cli, BadFilesGiveAClearMessageAndStatus2) {
         EXPECT_EQ(r.out, "") << c.name;
     }
     // A count reads only the rows it names, whatever follows.
-    const auto counted = RunTool({"--end-date", "01.01.2021", "--threshold", "0", "--count", "0",
-                                  cases[2].path});
+    const auto counted =
+        RunTool({"--end-date", "01.01.2021", "--threshold", "0", "--count", "0", cases[2].path});
     EXPECT_EQ(counted.status, 1);
 }
 
@@ -173,7 +180,8 @@ TEST(Cli, WindowsLineEndsReadAsLineEnds) {
 TEST(Cli, ProgramRunsTheShippedExample) {
     const std::string command = std::string(TORV_CLI_PATH) +
                                 " --short-date-format dd.MM.yyyy --decimal-separator , "
-                                "--end-date 31.12.2026 --threshold 0 " + kExample;
+                                "--end-date 31.12.2026 --threshold 0 " +
+                                kExample;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;

@@ -1,3 +1,5 @@
+#include "ui/main_window.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -8,7 +10,6 @@
 #include <memory>
 
 #include "calc/work_store.h"
-#include "ui/main_window.h"
 #include "ui/string_grid.h"
 
 using namespace torv;
@@ -111,14 +112,14 @@ private slots:
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);  // a normal window keeps its taskbar entry
+        QCOMPARE(flags & Qt::WindowType_Mask,
+                 Qt::Window);  // a normal window keeps its taskbar entry
         QCOMPARE(form_->minimumSize(), form_->maximumSize());
         const double scale = form_->logicalDpiY() / 96.0;
         QCOMPARE(form_->width(), qRound(837 * scale));
         QCOMPARE(form_->height(), qRound(655 * scale));
-        QCOMPARE(form_->Button8->geometry(),
-                 QRect(qRound(240 * scale), qRound(144 * scale), qRound(337 * scale),
-                       qRound(41 * scale)));
+        QCOMPARE(form_->Button8->geometry(), QRect(qRound(240 * scale), qRound(144 * scale),
+                                                   qRound(337 * scale), qRound(41 * scale)));
         QCOMPARE(form_->font().pointSize(), 8);
         // Tab order from the result table on (the hidden table takes no focus).
         QWidget* order[] = {form_->StringGrid3, form_->Button1, form_->Button2, form_->Button7,
@@ -243,8 +244,9 @@ private slots:
         confirm(QString::number(rows));
         for (int r = 1; r <= rows; ++r) {
             form_->inputTable().SetCell(
-                0, r, QString::asprintf("%02d.%02d.%04d", 1 + r % 28, 1 + r % 12, 1990 + r % 20)
-                          .toStdString());
+                0, r,
+                QString::asprintf("%02d.%02d.%04d", 1 + r % 28, 1 + r % 12, 1990 + r % 20)
+                    .toStdString());
             form_->inputTable().SetCell(1, r, std::to_string(r % 17));
         }
         form_->inputTable().SetCell(0, rows, "01.01.2010");
