@@ -15,6 +15,12 @@ namespace torv::cli {
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err, const RegionalSettings& defaults, CivilDate today) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            out << UsageText();
+            return kExitOk;
+        }
+    }
     UsageError usage;
     const auto options = ParseCliOptions(args, defaults, usage);
     if (!options) {

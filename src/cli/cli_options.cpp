@@ -31,7 +31,8 @@ std::string UsageText() {
            "                [--short-date-format F] [--date-separator C] [--time-separator C]\n"
            "                [--decimal-separator C] [--long-time-format F] [--am TEXT] [--pm "
            "TEXT]\n"
-           "                [--threads N] [--trig fast|libm] [FILE]\n";
+           "                [--threads N] [--trig fast|libm] [FILE]\n"
+           "       torv-cli --help\n";
 }
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,

@@ -120,6 +120,12 @@ TEST(Cli, UsageErrors) {
     }
 }
 
+TEST(Cli, HelpPrintsTheUsage) {
+    const auto r = RunTool({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: torv-cli --end-date TEXT --threshold TEXT", 0), 0u);
+}
+
 TEST(Cli, RegionalFlagsOverrideTheLocale) {
     const std::string input = "1/12/22\t14.5\n4/3/22\t22\n6/19/22\t9\n9/28/22\t17\n12/15/22\t31\n";
     const auto r = RunTool({"--short-date-format", "M/d/yy", "--decimal-separator", ".",
