@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,9 +83,7 @@ Timing TimeRun(const Workload& w, TrigKernel trig, PhaseWorkers& workers) {
             store->LevelPeakCount[1]};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+void PrintWholeRuns() {
     PhaseWorkers one(1);
     PhaseWorkers all(0);
     std::printf("Whole runs (seconds; %d threads for \"ours, all\")\n", all.ThreadCount());
@@ -103,6 +102,24 @@ int main(int argc, char** argv) {
                         fast.events, par.events);
         }
     }
+}
+
+}  // namespace
+
+// --pairs-only skips the whole runs (they take about a minute, mostly the C
+// library's); every other argument goes to Google Benchmark.
+int main(int argc, char** argv) {
+    bool wholeRuns = true;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pairs-only") == 0) {
+            wholeRuns = false;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    if (wholeRuns) PrintWholeRuns();
     std::printf("\nSine/cosine pairs on the calculation's angles\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -17,7 +17,7 @@ namespace {
 
 constexpr long double kPi = 0xC.90FDAA22168C235p-2L;
 constexpr long double kTwoPi = 2.0L * kPi;
-constexpr int kAngleCount = 4096;
+constexpr int kAngleCount = 1 << 20;
 
 struct Angles {
     std::vector<long double> theta;
