@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +66,9 @@ struct Timing {
     int32_t peaks = 0;
 };
 
+/// The fastest of a few runs of one workload on one store, as a window
+/// repeats runs on the store it keeps: runs are repeated while they have
+/// taken less than two seconds in all, five at most.
 Timing TimeRun(const Workload& w, TrigKernel trig, PhaseWorkers& workers) {
     const RegionalSettings settings = RegionalSettings{};
     Inputs in = MakeInputs(w, settings);
@@ -75,18 +79,25 @@ Timing TimeRun(const Workload& w, TrigKernel trig, PhaseWorkers& workers) {
     RunContext context;
     context.trig = trig;
     context.workers = &workers;
-    const auto start = std::chrono::steady_clock::now();
-    PerformRun(*store, {in.endDate, "0"}, {in.input, encoded, result}, {settings, Today()},
-               context);
-    const auto end = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double>(end - start).count(), store->EventCount,
-            store->LevelPeakCount[1]};
+    Timing best{1e300, 0, 0};
+    double total = 0;
+    for (int repeat = 0; repeat < 5 && total < 2.0; ++repeat) {
+        const auto start = std::chrono::steady_clock::now();
+        PerformRun(*store, {in.endDate, "0"}, {in.input, encoded, result}, {settings, Today()},
+                   context);
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        total += seconds;
+        best = {std::min(best.seconds, seconds), store->EventCount, store->LevelPeakCount[1]};
+    }
+    return best;
 }
 
 void PrintWholeRuns() {
     PhaseWorkers one(1);
     PhaseWorkers all(0);
-    std::printf("Whole runs (seconds; %d threads for \"ours, all\")\n", all.ThreadCount());
+    std::printf("Whole runs (seconds, fastest of up to 5; %d threads for \"ours, all\")\n",
+                all.ThreadCount());
     std::printf("%-42s %10s %10s %10s %9s %9s %9s\n", "workload", "libm, 1", "ours, 1", "ours, all",
                 "libm/ours", "1/all", "libm/all");
     for (const Workload& w : kWorkloads) {

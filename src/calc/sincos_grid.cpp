@@ -41,6 +41,11 @@ const GridEntry* GridEntries() {
     return table->entry;
 }
 
+namespace {
+// Built while the program starts, so that no run pays for it.
+[[maybe_unused]] const GridEntry* const kBuiltAtStart = GridEntries();
+}  // namespace
+
 SinCosPair SinCosGrid(long double theta, int64_t n) {
     return SinCosOnGrid(theta, n, GridEntries());
 }

@@ -43,7 +43,7 @@ inline constexpr long double kOffsetLimit = 0x1p-30L;
 
 }  // namespace grid
 
-/// The kGridSize entries of the grid angles, built on first use
+/// The kGridSize entries of the grid angles, built while the program starts
 /// (thread-safe). A loop fetches it once and hands it to SinCosOnGrid.
 const GridEntry* GridEntries();
 

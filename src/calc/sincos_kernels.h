@@ -15,7 +15,7 @@ SinCosPair SinCosGeneral(long double theta);
 /// Sine and cosine of an angle the calculation formed as 2*pi*n/10000 (n is
 /// day times bin), within 1 ulp of the functions of the exact `theta`. It
 /// reduces by the known n and reads a table of the 10000 grid angles, which is
-/// built on first use (thread-safe). An angle that is not within 2^-30
+/// built while the program starts. An angle that is not within 2^-30
 /// of its grid point, or whose grid point has a zero sine or cosine, is
 /// handed to SinCosGeneral, so a wrong n costs time but never accuracy.
 SinCosPair SinCosGrid(long double theta, int64_t n);
