@@ -177,7 +177,9 @@ TEST(Cli, BadFilesGiveAClearMessageAndStatus2) {
     for (const auto& c : cases) {
         const auto r = RunTool({"--end-date", "01.01.2021", "--threshold", "0", c.path});
         EXPECT_EQ(r.status, 2) << c.name;
-        if (c.message) EXPECT_EQ(r.err, c.message) << c.name;
+        if (c.message) {
+            EXPECT_EQ(r.err, c.message) << c.name;
+        }
         EXPECT_NE(r.err.find("torv-cli: "), std::string::npos) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
     }
