@@ -42,6 +42,7 @@ RunProgressDialog::RunProgressDialog(RunControl& control, QWidget* owner)
     : QDialog(owner), control_(control) {
     setObjectName("RunProgress");
     setWindowTitle(QStringLiteral("Расчет"));
+    if (owner) setFont(owner->font());
     setWindowModality(Qt::WindowModal);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);
