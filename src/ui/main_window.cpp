@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <limits>
 
 #include "calc/errors.h"
 #include "calc/phase_workers.h"
@@ -92,6 +93,7 @@ void TForm2::createControls(double scale) {
     auto edit = [&](const char* name, Geometry g) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
+        e->setMaxLength(std::numeric_limits<int>::max());  // fields have no length limit
         e->setGeometry(Scaled(g, scale));
         return e;
     };

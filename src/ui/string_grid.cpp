@@ -51,6 +51,8 @@ StringGrid::StringGrid(CellTable* table, Settings settings, double scale, QWidge
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     editor_->setFrame(false);
+    // Cells hold texts of any length; the editor must not cut one short.
+    editor_->setMaxLength(std::numeric_limits<int>::max());
     editor_->hide();
     editor_->installEventFilter(this);
     connect(editor_, &QLineEdit::textEdited, this, &StringGrid::onEditorEdited);

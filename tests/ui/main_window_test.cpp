@@ -94,6 +94,12 @@ private slots:
                  QString("Введите количество прогрнозируемых вводных данных - "));
         QCOMPARE(form_->Button5->text(), QString("Введите порог защиты от помех "));
         QCOMPARE(store_->InputCount, 0);
+        // The fields take texts of any length.
+        for (QLineEdit* e : {form_->Edit1, form_->Edit2, form_->Edit3}) {
+            e->setText(QString(100000, '7'));
+            QCOMPARE(e->text().size(), 100000);
+            e->clear();
+        }
         // Typed characters go into column 0, row 1.
         QCOMPARE(QApplication::focusWidget(), form_->StringGrid1);
         QTest::keyClicks(QApplication::focusWidget(), "7");

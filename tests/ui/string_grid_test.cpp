@@ -143,6 +143,14 @@ private slots:
         QCOMPARE(form_->input.Cell(0, 1), "older");
     }
 
+    void editingKeepsLongTexts() {
+        const std::string longText(100000, '7');
+        form_->input.SetCell(0, 1, longText);
+        Key(Qt::Key_F2);
+        Type("x");
+        QCOMPARE(form_->input.Cell(0, 1), longText + "x");
+    }
+
     void leavingTheCellClosesTheEditor_data() {
         QTest::addColumn<int>("how");
         QTest::addColumn<int>("col");
