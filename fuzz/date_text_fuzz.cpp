@@ -99,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         value = torv::ParseDateText(text, c.settings, today);
     } catch (const torv::ConvertError& error) {
         const std::string message = "'" + std::string(text) + "' is not a valid date and time";
-        // what() is a C string, so a NUL in the text ends the comparison.
-        if (std::strcmp(error.what(), message.c_str()) != 0)
+        if (error.message() != message)
             Violation("wrong conversion message", text);
         return 0;
     } catch (const std::exception& error) {

@@ -160,8 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!expectFailure) Violation("rejected a text the reference accepts", text);
         const std::string message =
             "'" + std::string(text) + "' is not a valid floating point value";
-        // what() is a C string, so a NUL in the text ends the comparison.
-        if (std::strcmp(error.what(), message.c_str()) != 0)
+        if (error.message() != message)
             Violation("wrong conversion message", text);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "unexpected exception: %s\n", error.what());

@@ -5,11 +5,16 @@
 
 namespace torv {
 
-/// Every error a handler can raise; what() is the message without the
-/// closing period that the error box adds (see ErrorBoxText).
+/// Every error a handler can raise. message() is the message without the
+/// closing period that the error box adds (see ErrorBoxText); unlike what(),
+/// it keeps a text that holds a NUL character whole.
 class Error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const std::string& message) : std::runtime_error(message), message_(message) {}
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 /// A text that does not convert to an integer, number or date.

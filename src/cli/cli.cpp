@@ -70,7 +70,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         PerformRun(*store, {options->endDate, options->threshold}, {input, encoded, result},
                    {options->settings, today}, context);
     } catch (const Error& e) {
-        err << ErrorBoxText(e.what()) << "\n";
+        err << ErrorBoxText(e.message()) << "\n";
         return kExitRunFailed;
     }
 

@@ -148,7 +148,7 @@ void TForm2::Button8Click() {
     try {
         ConfirmInputCount(store_, Edit1->text().toStdString(), input_);
     } catch (const Error& e) {
-        ShowErrorReport(e.what());
+        ShowErrorReport(e.message());
     }
 }
 
@@ -168,7 +168,7 @@ void TForm2::Button1Click() {
         // Ends like a failed run, without a report.
     } catch (const Error& e) {
         running_ = false;
-        if (!closeAfterRun_) ShowErrorReport(e.what());
+        if (!closeAfterRun_) ShowErrorReport(e.message());
     }
     running_ = false;
     if (closeAfterRun_) close();

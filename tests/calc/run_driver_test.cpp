@@ -273,7 +273,7 @@ std::vector<std::string> Outcome(Window& w, const std::string& endDate,
     try {
         w.Run(endDate, threshold);
     } catch (const Error& e) {
-        return {std::string("error: ") + e.what()};
+        return {"error: " + e.message()};
     }
     std::vector<std::string> texts;
     for (int32_t r = 1; r <= w.store->EventCount; ++r) {
@@ -311,6 +311,11 @@ TEST(RunDriver, BadInputsFailClearlyAndTheNextRunIsAsOnAFreshStart) {
          "01.03.2001",
          "0",
          "'1\x01' is not a valid floating point value"},
+        {"NUL character",
+         {{"01.01.2001", std::string("1\0x", 3)}},
+         "01.03.2001",
+         "0",
+         "'" + std::string("1\0x", 3) + "' is not a valid floating point value"},
         {"invalid UTF-8",
          {{"\xff\xfe" "01.01.2001", "1"}},
          "01.03.2001",
