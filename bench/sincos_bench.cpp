@@ -24,40 +24,38 @@ struct Angles {
     std::vector<int64_t> n;
 };
 
+/// Angles of one form for random days in [firstDay, lastDay] and bins in
+/// [firstBin, lastBin], the same on every run.
+template <class Angle>
+Angles MakeAngles(uint64_t seed, int32_t firstDay, int32_t lastDay, int32_t firstBin,
+                  int32_t lastBin, Angle angle) {
+    Angles a;
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<int32_t> day(firstDay, lastDay);
+    std::uniform_int_distribution<int32_t> bin(firstBin, lastBin);
+    for (int i = 0; i < kAngleCount; ++i) {
+        const int32_t d = day(rng);
+        const int32_t k = bin(rng);
+        a.theta.push_back(angle(d, k));
+        a.n.push_back(int64_t{d} * k);
+    }
+    return a;
+}
+
 /// Spectrum angles: input days of a few decades (day indices up to 20000)
 /// times bins 1..10000.
 const Angles& SpectrumAngles() {
-    static const Angles angles = [] {
-        Angles a;
-        std::mt19937_64 rng(1);
-        std::uniform_int_distribution<int32_t> day(0, 20000);
-        std::uniform_int_distribution<int32_t> bin(1, 10000);
-        for (int i = 0; i < kAngleCount; ++i) {
-            const int32_t d = day(rng);
-            const int32_t k = bin(rng);
-            a.theta.push_back(((static_cast<long double>(2 * d) * kPi) * k) / 10000.0L);
-            a.n.push_back(int64_t{d} * k);
-        }
-        return a;
-    }();
+    static const Angles angles = MakeAngles(1, 0, 20000, 1, 10000, [](int32_t d, int32_t k) {
+        return ((static_cast<long double>(2 * d) * kPi) * k) / 10000.0L;
+    });
     return angles;
 }
 
 /// Synthesis angles: forecast window days after the inputs times peak bins.
 const Angles& SynthesisAngles() {
-    static const Angles angles = [] {
-        Angles a;
-        std::mt19937_64 rng(2);
-        std::uniform_int_distribution<int32_t> day(20000, 21000);
-        std::uniform_int_distribution<int32_t> bin(2, 9999);
-        for (int i = 0; i < kAngleCount; ++i) {
-            const int32_t d = day(rng);
-            const int32_t b = bin(rng);
-            a.theta.push_back(((static_cast<long double>(d) * kTwoPi) * b) / 10000.0L);
-            a.n.push_back(int64_t{d} * b);
-        }
-        return a;
-    }();
+    static const Angles angles = MakeAngles(2, 20000, 21000, 2, 9999, [](int32_t d, int32_t b) {
+        return ((static_cast<long double>(d) * kTwoPi) * b) / 10000.0L;
+    });
     return angles;
 }
 

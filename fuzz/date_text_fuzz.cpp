@@ -22,6 +22,7 @@
 #include "calc/errors.h"
 #include "calc/regional_settings.h"
 #include "calc/text_conversions.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -36,15 +37,7 @@ struct Case {
 torv::RegionalSettings Make(const char* dateFormat, const char* dateSeparator,
                             const char* timeFormat, const char* timeSeparator,
                             const char* decimalSeparator, const char* am, const char* pm) {
-    torv::RegionalSettings s;
-    s.shortDateFormat = dateFormat;
-    s.dateSeparator = dateSeparator;
-    s.longTimeFormat = timeFormat;
-    s.timeSeparator = timeSeparator;
-    s.decimalSeparator = decimalSeparator;
-    s.timeAMString = am;
-    s.timePMString = pm;
-    return s;
+    return {dateSeparator, timeSeparator, decimalSeparator, dateFormat, timeFormat, am, pm};
 }
 
 const Case kCases[] = {
@@ -67,9 +60,7 @@ const torv::CivilDate kTodays[] = {{2024, 6, 15}, {30, 1, 1}, {9990, 6, 30}, {20
 constexpr std::size_t kTodayCount = sizeof kTodays / sizeof kTodays[0];
 
 [[noreturn]] void Violation(const char* what, std::string_view text) {
-    std::fprintf(stderr, "date_text_fuzz: %s for text of %zu bytes: '%.*s'\n", what, text.size(),
-                 static_cast<int>(text.size()), text.data());
-    std::abort();
+    fuzz::Violation("date_text_fuzz", what, text);
 }
 
 // A date-time value split as the calculation reads it: the day is the value
@@ -95,18 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
 
     double value = 0;
-    try {
-        value = torv::ParseDateText(text, c.settings, today);
-    } catch (const torv::ConvertError& error) {
-        const std::string message = "'" + std::string(text) + "' is not a valid date and time";
-        if (error.message() != message)
-            Violation("wrong conversion message", text);
+    if (!fuzz::Converts("date_text_fuzz", text, "is not a valid date and time",
+                        [&] { value = torv::ParseDateText(text, c.settings, today); })) {
         return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "unexpected exception: %s\n", error.what());
-        Violation("exception other than ConvertError", text);
-    } catch (...) {
-        Violation("non-standard exception", text);
     }
 
     if (!std::isfinite(value)) Violation("non-finite value", text);

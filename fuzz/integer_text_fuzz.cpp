@@ -13,18 +13,15 @@
 
 #include "calc/errors.h"
 #include "calc/text_conversions.h"
+#include "fuzz_support.h"
 
 namespace {
 
 [[noreturn]] void Violation(const char* what, std::string_view text) {
-    std::fprintf(stderr, "integer_text_fuzz: %s for text of %zu bytes: '%.*s'\n", what, text.size(),
-                 static_cast<int>(text.size()), text.data());
-    std::abort();
+    fuzz::Violation("integer_text_fuzz", what, text);
 }
 
-bool IsDecimal(char c) {
-    return c >= '0' && c <= '9';
-}
+using fuzz::IsDecimal;
 
 int HexValue(char c) {
     if (IsDecimal(c)) return c - '0';
@@ -76,20 +73,11 @@ std::optional<int32_t> Reference(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<int32_t> expected = Reference(text);
-    try {
-        const int32_t value = torv::ParseIntegerText(text);
-        if (!expected) Violation("accepted a text the reference rejects", text);
-        if (value != *expected) Violation("value differs from the reference", text);
-    } catch (const torv::ConvertError& error) {
-        if (expected) Violation("rejected a text the reference accepts", text);
-        const std::string message = "'" + std::string(text) + "' is not a valid integer value";
-        if (error.message() != message)
-            Violation("wrong conversion message", text);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "unexpected exception: %s\n", error.what());
-        Violation("exception other than ConvertError", text);
-    } catch (...) {
-        Violation("non-standard exception", text);
-    }
+    int32_t value = 0;
+    const bool accepted = fuzz::Converts("integer_text_fuzz", text, "is not a valid integer value",
+                                         [&] { value = torv::ParseIntegerText(text); });
+    if (accepted && !expected) Violation("accepted a text the reference rejects", text);
+    if (!accepted && expected) Violation("rejected a text the reference accepts", text);
+    if (accepted && value != *expected) Violation("value differs from the reference", text);
     return 0;
 }

@@ -21,18 +21,15 @@
 #include "calc/errors.h"
 #include "calc/regional_settings.h"
 #include "calc/text_conversions.h"
+#include "fuzz_support.h"
 
 namespace {
 
 [[noreturn]] void Violation(const char* what, std::string_view text) {
-    std::fprintf(stderr, "number_text_fuzz: %s for text of %zu bytes: '%.*s'\n", what, text.size(),
-                 static_cast<int>(text.size()), text.data());
-    std::abort();
+    fuzz::Violation("number_text_fuzz", what, text);
 }
 
-bool IsDecimal(char c) {
-    return c >= '0' && c <= '9';
-}
+using fuzz::IsDecimal;
 
 torv::RegionalSettings SettingsFor(uint8_t selector) {
     torv::RegionalSettings settings;
@@ -144,29 +141,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    try {
-        const long double value = torv::ParseNumberText(text, settings);
-        if (expectFailure) Violation("accepted a text the reference rejects", text);
-        if (expectZero) {
-            if (value != 0 || std::signbit(value) != (normalised->front() == '-')) {
-                Violation("a value below the extended range did not give zero", text);
-            }
-        } else if (!SameValue(value, expected)) {
-            Violation("value differs from the reference", text);
-        }
-        (void)torv::NumberToText(value, settings);
-        CheckRoundTrip(value, settings, text);
-    } catch (const torv::ConvertError& error) {
+    long double value = 0;
+    const bool accepted =
+        fuzz::Converts("number_text_fuzz", text, "is not a valid floating point value",
+                       [&] { value = torv::ParseNumberText(text, settings); });
+    if (!accepted) {
         if (!expectFailure) Violation("rejected a text the reference accepts", text);
-        const std::string message =
-            "'" + std::string(text) + "' is not a valid floating point value";
-        if (error.message() != message)
-            Violation("wrong conversion message", text);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "unexpected exception: %s\n", error.what());
-        Violation("exception other than ConvertError", text);
-    } catch (...) {
-        Violation("non-standard exception", text);
+        return 0;
     }
+    if (expectFailure) Violation("accepted a text the reference rejects", text);
+    if (expectZero) {
+        if (value != 0 || std::signbit(value) != (normalised->front() == '-')) {
+            Violation("a value below the extended range did not give zero", text);
+        }
+    } else if (!SameValue(value, expected)) {
+        Violation("value differs from the reference", text);
+    }
+    (void)torv::NumberToText(value, settings);
+    CheckRoundTrip(value, settings, text);
     return 0;
 }

@@ -272,74 +272,85 @@ std::size_t AppendQuoted(std::string& out, std::string_view format, std::size_t 
     return k < format.size() ? k + 1 : k;
 }
 
-std::string FormatDate(const CivilDate& date, const RegionalSettings& settings) {
-    const std::string_view format = settings.shortDateFormat;
+// Expands a date or time format. `field(out, i, run)` writes the field that
+// starts at i, a run of `run` equal characters, and returns how many
+// characters it took, or 0 where no field starts; `separator` stands for
+// `separatorText`; quoted texts are copied, and any other character stands
+// for itself.
+template <class Field>
+std::string ExpandFormat(std::string_view format, char separator, const std::string& separatorText,
+                         Field field) {
     std::string out;
     for (std::size_t i = 0; i < format.size();) {
         const char c = format[i];
-        const std::size_t run = RunLength(format, i);
-        if (c == 'd') {
-            AppendPadded(out, date.day, run >= 2 ? 2 : 1);
-        } else if (c == 'M') {
-            AppendPadded(out, date.month, run >= 2 ? 2 : 1);
-        } else if (c == 'y') {
-            if (run <= 2) {
-                AppendPadded(out, ((date.year % 100) + 100) % 100, 2);
-            } else {
-                AppendPadded(out, date.year, 4);
-            }
-        } else if (c == '/') {
-            out += settings.dateSeparator;
+        if (c == separator) {
+            out += separatorText;
             i += 1;
-            continue;
         } else if (c == '\'' || c == '"') {
             i = AppendQuoted(out, format, i);
-            continue;
+        } else if (const std::size_t taken = field(out, i, RunLength(format, i))) {
+            i += taken;
         } else {
             out.push_back(c);
             i += 1;
-            continue;
         }
-        i += run;
     }
     return out;
 }
 
+std::string FormatDate(const CivilDate& date, const RegionalSettings& settings) {
+    const std::string_view format = settings.shortDateFormat;
+    return ExpandFormat(format, '/', settings.dateSeparator,
+                        [&](std::string& out, std::size_t i, std::size_t run) -> std::size_t {
+                            const int width = run >= 2 ? 2 : 1;
+                            switch (format[i]) {
+                                case 'd':
+                                    AppendPadded(out, date.day, width);
+                                    return run;
+                                case 'M':
+                                    AppendPadded(out, date.month, width);
+                                    return run;
+                                case 'y':
+                                    if (run <= 2) {
+                                        AppendPadded(out, ((date.year % 100) + 100) % 100, 2);
+                                    } else {
+                                        AppendPadded(out, date.year, 4);
+                                    }
+                                    return run;
+                                default:
+                                    return 0;
+                            }
+                        });
+}
+
 std::string FormatTime(const TimeOfDay& time, const RegionalSettings& settings) {
     const std::string_view format = settings.longTimeFormat;
-    std::string out;
-    for (std::size_t i = 0; i < format.size();) {
-        const char c = format[i];
-        const std::size_t run = RunLength(format, i);
-        const int width = run >= 2 ? 2 : 1;
-        if (c == 'H') {
-            AppendPadded(out, time.hour, width);
-        } else if (c == 'h') {
-            const int64_t hour12 = time.hour % 12 == 0 ? 12 : time.hour % 12;
-            AppendPadded(out, hour12, width);
-        } else if (c == 'm') {
-            AppendPadded(out, time.minute, width);
-        } else if (c == 's') {
-            AppendPadded(out, time.second, width);
-        } else if (format.substr(i, 2) == "AP") {
-            out += time.hour < 12 ? settings.timeAMString : settings.timePMString;
-            i += 2;
-            continue;
-        } else if (c == ':') {
-            out += settings.timeSeparator;
-            i += 1;
-            continue;
-        } else if (c == '\'' || c == '"') {
-            i = AppendQuoted(out, format, i);
-            continue;
-        } else {
-            out.push_back(c);
-            i += 1;
-            continue;
-        }
-        i += run;
-    }
-    return out;
+    return ExpandFormat(
+        format, ':', settings.timeSeparator,
+        [&](std::string& out, std::size_t i, std::size_t run) -> std::size_t {
+            const int width = run >= 2 ? 2 : 1;
+            switch (format[i]) {
+                case 'H':
+                    AppendPadded(out, time.hour, width);
+                    return run;
+                case 'h':
+                    AppendPadded(out, time.hour % 12 == 0 ? 12 : time.hour % 12, width);
+                    return run;
+                case 'm':
+                    AppendPadded(out, time.minute, width);
+                    return run;
+                case 's':
+                    AppendPadded(out, time.second, width);
+                    return run;
+                default:
+                    break;
+            }
+            if (format.substr(i, 2) == "AP") {
+                out += time.hour < 12 ? settings.timeAMString : settings.timePMString;
+                return 2;
+            }
+            return 0;
+        });
 }
 
 }  // namespace

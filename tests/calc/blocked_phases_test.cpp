@@ -16,6 +16,7 @@
 #include "calc/float_store.h"
 #include "calc/level_cascade.h"
 #include "calc/phase_workers.h"
+#include "calc/run_driver.h"
 #include "calc/sincos.h"
 #include "calc/spectrum.h"
 #include "calc/synthesis.h"
@@ -79,11 +80,7 @@ TEST(BlockedPhases, AWholeCascadeFollowsTheOneAtATimeFormulas) {
     auto store = std::make_unique<WorkStore>();
     SetInputs(*store, days, values, days.back() + 22, -1e300);
     const RunContext ctx = FastContext(one);
-    Spectrum(*store, store->Value.data(), ctx);
-    PeakSelection(*store);
-    WindowSynthesis(*store, ctx);
-    EventDetection(*store);
-    LevelCascade(*store, ctx);
+    RunPhases(*store, ctx);
 
     auto ref = std::make_unique<WorkStore>();
     SetInputs(*ref, days, values, 0, 0);
@@ -124,11 +121,7 @@ TEST(BlockedPhases, AWholeCascadeFollowsTheOneAtATimeFormulas) {
         auto other = std::make_unique<WorkStore>();
         SetInputs(*other, days, values, days.back() + 22, -1e300);
         const RunContext parallel = FastContext(workers);
-        Spectrum(*other, other->Value.data(), parallel);
-        PeakSelection(*other);
-        WindowSynthesis(*other, parallel);
-        EventDetection(*other);
-        LevelCascade(*other, parallel);
+        RunPhases(*other, parallel);
         ExpectSameStores(*store, *other);
     }
 }

@@ -17,29 +17,23 @@ RegionalSettings DayMonthYear() {  // the defaults: dd.MM.yyyy, H:mm:ss, comma
 }
 
 RegionalSettings MonthDayYear() {
-    RegionalSettings s;
-    s.dateSeparator = "/";
-    s.decimalSeparator = ".";
-    s.shortDateFormat = "M/d/yy";
-    s.longTimeFormat = "h:mm:ss AP";
-    return s;
+    return {.dateSeparator = "/",
+            .decimalSeparator = ".",
+            .shortDateFormat = "M/d/yy",
+            .longTimeFormat = "h:mm:ss AP"};
 }
 
 RegionalSettings YearMonthDay() {
-    RegionalSettings s;
-    s.dateSeparator = "-";
-    s.shortDateFormat = "yyyy-MM-dd";
-    s.longTimeFormat = "HH:mm:ss";
-    s.timeAMString = "";
-    s.timePMString = "";
-    return s;
+    return {.dateSeparator = "-",
+            .shortDateFormat = "yyyy-MM-dd",
+            .longTimeFormat = "HH:mm:ss",
+            .timeAMString = "",
+            .timePMString = ""};
 }
 
 RegionalSettings Russian() {
-    RegionalSettings s;
-    s.timeAMString = "\xD0\x94\xD0\x9F";  // ДП
-    s.timePMString = "\xD0\x9F\xD0\x9F";  // ПП
-    return s;
+    return {.timeAMString = "\xD0\x94\xD0\x9F",   // ДП
+            .timePMString = "\xD0\x9F\xD0\x9F"};  // ПП
 }
 
 void ExpectRejected(const std::string& text, const RegionalSettings& settings) {

@@ -19,6 +19,7 @@ namespace torv {
 namespace {
 
 using testing::Bits;
+using testing::ExpectSameOverflowOnThreads;
 using testing::ExpectSameStores;
 using testing::FirstDifference;
 using testing::SetInputs;
@@ -151,8 +152,7 @@ TEST_F(LevelCascadeRun, EveryStoreMatchesAStraightforwardComputation) {
 
 TEST_F(LevelCascadeRun, SeveralThreadsGiveTheSameBits) {
     PhaseWorkers workers(3);
-    RunContext ctx;
-    ctx.workers = &workers;
+    RunContext ctx{.workers = &workers};
     auto store = std::make_unique<WorkStore>();
     RunPhases(*store, kRun, ctx);
     ExpectSameStores(*reference_, *store);
@@ -190,8 +190,7 @@ TEST(LevelCascadeFailure, NoPeakWithAnEmptyWindowFailsAtTheFirstResidual) {
     for (int threads : {1, 3}) {
         SCOPED_TRACE(threads);
         PhaseWorkers workers(threads);
-        RunContext ctx;
-        ctx.workers = &workers;
+        RunContext ctx{.workers = &workers};
         auto store = std::make_unique<WorkStore>();
         store->LevelSeries.Row(2)[1] = 5.0;
         store->LevelSeries.Row(3)[1] = 6.0;
@@ -230,15 +229,9 @@ TEST(LevelCascadeFailure, OverflowInAResidualLeavesTheRowsBeforeItForAnyThreadCo
     for (int32_t i = 1501; i <= sequential->LevelSeries.Entries(); ++i) ASSERT_EQ(row[i], 0.0);
     EXPECT_EQ(sequential->LevelSeries.Row(3)[1], 5.0);
 
-    for (int threads : {2, 3, 5}) {
-        SCOPED_TRACE(threads);
-        PhaseWorkers workers(threads);
-        RunContext ctx;
-        ctx.workers = &workers;
-        auto store = prepare();
-        EXPECT_THROW(LevelCascade(*store, ctx), OverflowError);
-        ExpectSameStores(*sequential, *store);
-    }
+    ExpectSameOverflowOnThreads(*sequential, prepare, [](WorkStore& store, const RunContext& ctx) {
+        LevelCascade(store, ctx);
+    });
 }
 
 }  // namespace

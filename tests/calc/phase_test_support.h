@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "calc/errors.h"
+#include "calc/phase_workers.h"
+#include "calc/run_context.h"
 #include "calc/work_store.h"
 
 namespace torv::testing {
@@ -73,6 +76,21 @@ inline void SetInputs(WorkStore& store, const std::vector<int32_t>& days,
     }
     store.EndDay = endDay;
     store.Threshold = threshold;
+}
+
+/// A phase that overflowed when run in order overflows the same way on 2, 3
+/// and 5 threads and leaves the same stores. `prepare()` makes the store the
+/// phase starts from; `phase(store, context)` runs it.
+template <class Prepare, class Phase>
+void ExpectSameOverflowOnThreads(const WorkStore& sequential, Prepare&& prepare, Phase&& phase) {
+    for (int threads : {2, 3, 5}) {
+        SCOPED_TRACE(threads);
+        PhaseWorkers workers(threads);
+        RunContext parallel{.workers = &workers};
+        auto store = prepare();
+        EXPECT_THROW(phase(*store, parallel), OverflowError);
+        ExpectSameStores(sequential, *store);
+    }
 }
 
 }  // namespace torv::testing

@@ -26,15 +26,7 @@ void ExpectSettings(const RegionalSettings& s, const RegionalSettings& expected)
 RegionalSettings Expected(const char* dateFormat, const char* dateSeparator, const char* timeFormat,
                           const char* timeSeparator, const char* am, const char* pm,
                           const char* decimal) {
-    RegionalSettings s;
-    s.shortDateFormat = dateFormat;
-    s.dateSeparator = dateSeparator;
-    s.longTimeFormat = timeFormat;
-    s.timeSeparator = timeSeparator;
-    s.timeAMString = am;
-    s.timePMString = pm;
-    s.decimalSeparator = decimal;
-    return s;
+    return {dateSeparator, timeSeparator, decimal, dateFormat, timeFormat, am, pm};
 }
 
 const RegionalSettings kCLocale = Expected("MM/dd/yy", "/", "HH:mm:ss", ":", "AM", "PM", ".");

@@ -317,10 +317,13 @@ TEST(RunDriver, BadInputsFailClearlyAndTheNextRunIsAsOnAFreshStart) {
          "0",
          "'" + std::string("1\0x", 3) + "' is not a valid floating point value"},
         {"invalid UTF-8",
-         {{"\xff\xfe" "01.01.2001", "1"}},
+         {{"\xff\xfe"
+           "01.01.2001",
+           "1"}},
          "01.03.2001",
          "0",
-         "'\xff\xfe" "01.01.2001' is not a valid date and time"},
+         "'\xff\xfe"
+         "01.01.2001' is not a valid date and time"},
         {"a megabyte of digits",
          {{"01.01.2001", digits}},
          "01.03.2001",

@@ -17,6 +17,7 @@ namespace torv {
 namespace {
 
 using testing::Bits;
+using testing::ExpectSameOverflowOnThreads;
 using testing::ExpectSameStores;
 using testing::SetInputs;
 
@@ -85,8 +86,7 @@ TEST_F(SpectrumTest, SinusoidOnItsInputDaysPeaksAtItsBinAndFollowsTheAngleFormul
     }
 
     PhaseWorkers workers(3);
-    RunContext parallel;
-    parallel.workers = &workers;
+    RunContext parallel{.workers = &workers};
     auto other = std::make_unique<WorkStore>();
     SetInputs(*other, days, values, 0, 0);
     Spectrum(*other, other->Value.data(), parallel);
@@ -192,15 +192,9 @@ TEST(SpectrumOverflow, LeavesTheBinsBeforeTheFailingOneForAnyThreadCount) {
         ASSERT_EQ(sequential->Amplitude[k], 0.5 * k);
     }
 
-    for (int threads : {2, 3, 5}) {
-        SCOPED_TRACE(threads);
-        PhaseWorkers workers(threads);
-        RunContext parallel;
-        parallel.workers = &workers;
-        auto store = prepare();
-        EXPECT_THROW(Spectrum(*store, store->Value.data(), parallel), OverflowError);
-        ExpectSameStores(*sequential, *store);
-    }
+    ExpectSameOverflowOnThreads(*sequential, prepare, [](WorkStore& store, const RunContext& ctx) {
+        Spectrum(store, store.Value.data(), ctx);
+    });
 }
 
 }  // namespace

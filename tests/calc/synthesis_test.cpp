@@ -17,6 +17,7 @@ namespace torv {
 namespace {
 
 using testing::Bits;
+using testing::ExpectSameOverflowOnThreads;
 using testing::ExpectSameStores;
 using testing::SetInputs;
 
@@ -119,8 +120,7 @@ TEST_F(SynthesisTest, WindowStartsAtTheLastRowAndEventsMatchTheirDays) {
     EXPECT_EQ(store->LevelForecast.Row(1)[store->EventCount + 1], 0.0);
 
     PhaseWorkers workers(3);
-    RunContext parallel;
-    parallel.workers = &workers;
+    RunContext parallel{.workers = &workers};
     auto other = std::make_unique<WorkStore>();
     SetPeaks(*other, kPeaks);
     SetPeaks(*other, kWavyPeaks);
@@ -191,8 +191,7 @@ TEST(WindowSynthesisFailure, NoPeakFailsAtTheFirstDayAndLeavesTheEventsAlone) {
     for (int threads : {1, 3}) {
         SCOPED_TRACE(threads);
         PhaseWorkers workers(threads);
-        RunContext ctx;
-        ctx.workers = &workers;
+        RunContext ctx{.workers = &workers};
         auto store = std::make_unique<WorkStore>();
         SetInputs(*store, {10, 20}, {0, 0}, 90, 0);
         store->PeakCount = 0;
@@ -240,15 +239,9 @@ TEST(WindowSynthesisFailure, OverflowAtOneDayLeavesTheDaysBeforeItForAnyThreadCo
         ASSERT_EQ(sequential->DaySynthesis[at], 0.0) << at;
     }
 
-    for (int threads : {2, 3, 5}) {
-        SCOPED_TRACE(threads);
-        PhaseWorkers workers(threads);
-        RunContext parallel;
-        parallel.workers = &workers;
-        auto store = prepare();
-        EXPECT_THROW(WindowSynthesis(*store, parallel), OverflowError);
-        ExpectSameStores(*sequential, *store);
-    }
+    ExpectSameOverflowOnThreads(*sequential, prepare, [](WorkStore& store, const RunContext& ctx) {
+        WindowSynthesis(store, ctx);
+    });
 }
 
 }  // namespace
