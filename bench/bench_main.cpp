@@ -10,12 +10,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "calc/cell_table.h"
-#include "calc/phase_workers.h"
-#include "calc/run_driver.h"
-#include "calc/text_conversions.h"
+#include "calc/run/run_session.h"
+#include "calc/text/text_conversions.h"
 
 namespace {
 
@@ -34,15 +33,10 @@ constexpr Workload kWorkloads[] = {
     {"1000 rows over 10 years, 1-year window", 1000, 10 * 365, 365},
 };
 
-/// Rows on days spread over the history in increasing order, values from a
-/// fixed pseudo-random sequence, so every run of the benchmark sees the same.
-struct Inputs {
-    CellTable input{2, 5};
-    std::string endDate;
-};
-
-Inputs MakeInputs(const Workload& w, const RegionalSettings& settings) {
-    Inputs in;
+/// Fills a session's input table with rows on days spread over the history
+/// in increasing order, values from a fixed pseudo-random sequence, so every
+/// run of the benchmark sees the same; returns the end date.
+std::string FillInputs(const Workload& w, const RegionalSettings& settings, CellTable& input) {
     uint64_t state = 0x9E3779B97F4A7C15ull;
     auto next = [&state] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -52,12 +46,11 @@ Inputs MakeInputs(const Workload& w, const RegionalSettings& settings) {
     for (int r = 1; r <= w.rows; ++r) {
         const double day =
             firstDay + static_cast<double>(w.historyDays) * (r - 1) / std::max(1, w.rows - 1);
-        in.input.SetCell(0, r,
-                         DateTimeToText(static_cast<double>(static_cast<int64_t>(day)), settings));
-        in.input.SetCell(1, r, NumberToText(1 + 99 * next(), settings));
+        input.SetCell(0, r,
+                      DateTimeToText(static_cast<double>(static_cast<int64_t>(day)), settings));
+        input.SetCell(1, r, NumberToText(1 + 99 * next(), settings));
     }
-    in.endDate = DateTimeToText(firstDay + w.historyDays + w.windowDays, settings);
-    return in;
+    return DateTimeToText(firstDay + w.historyDays + w.windowDays, settings);
 }
 
 struct Timing {
@@ -66,44 +59,38 @@ struct Timing {
     int32_t peaks = 0;
 };
 
-/// The fastest of a few runs of one workload on one store, as a window
-/// repeats runs on the store it keeps: runs are repeated while they have
+/// The fastest of a few runs of one workload in one session, as a window
+/// repeats runs on the session it keeps: runs are repeated while they have
 /// taken less than two seconds in all, five at most.
-Timing TimeRun(const Workload& w, TrigKernel trig, PhaseWorkers& workers) {
+Timing TimeRun(const Workload& w, TrigKernel trig, int threads) {
     const RegionalSettings settings = RegionalSettings{};
-    Inputs in = MakeInputs(w, settings);
-    auto store = std::make_unique<WorkStore>();
-    CellTable encoded(1, 5);
-    CellTable result(3, 2);
-    ConfirmInputCount(*store, std::to_string(w.rows), in.input);
-    RunContext context;
-    context.trig = trig;
-    context.workers = &workers;
+    RunSession session({.threads = threads, .trig = trig});
+    const std::string endDate = FillInputs(w, settings, session.InputTable());
+    session.ConfirmInputCount(std::to_string(w.rows));
     Timing best{1e300, 0, 0};
     double total = 0;
     for (int repeat = 0; repeat < 5 && total < 2.0; ++repeat) {
         const auto start = std::chrono::steady_clock::now();
-        PerformRun(*store, {in.endDate, "0"}, {in.input, encoded, result}, {settings, Today()},
-                   context);
+        session.Run({endDate, "0"}, {settings, Today()});
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         total += seconds;
-        best = {std::min(best.seconds, seconds), store->EventCount, store->LevelPeakCount[1]};
+        const RunRecord& record = *session.Record();
+        best = {std::min(best.seconds, seconds), static_cast<int32_t>(record.events.size()),
+                static_cast<int32_t>(record.Level(1).peakBins.size())};
     }
     return best;
 }
 
 void PrintWholeRuns() {
-    PhaseWorkers one(1);
-    PhaseWorkers all(0);
-    std::printf("Whole runs (seconds, fastest of up to 5; %d threads for \"ours, all\")\n",
-                all.ThreadCount());
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("Whole runs (seconds, fastest of up to 5; %d threads for \"ours, all\")\n", cores);
     std::printf("%-42s %10s %10s %10s %9s %9s %9s\n", "workload", "libm, 1", "ours, 1", "ours, all",
                 "libm/ours", "1/all", "libm/all");
     for (const Workload& w : kWorkloads) {
-        const Timing libm = TimeRun(w, TrigKernel::Libm, one);
-        const Timing fast = TimeRun(w, TrigKernel::Fast, one);
-        const Timing par = TimeRun(w, TrigKernel::Fast, all);
+        const Timing libm = TimeRun(w, TrigKernel::Libm, 1);
+        const Timing fast = TimeRun(w, TrigKernel::Fast, 1);
+        const Timing par = TimeRun(w, TrigKernel::Fast, 0);
         std::printf(
             "%-42s %10.3f %10.3f %10.3f %9.1f %9.2f %9.1f   (%d events, %d level-1 peaks)\n",
             w.name, libm.seconds, fast.seconds, par.seconds, libm.seconds / fast.seconds,

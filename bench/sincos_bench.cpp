@@ -9,8 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "calc/sincos.h"
-#include "calc/sincos_kernels.h"
+#include "calc/trig/sincos.h"
 
 namespace torv {
 namespace {

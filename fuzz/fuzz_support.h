@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/errors.h"
+#include "calc/run/errors.h"
 
 namespace fuzz {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/cell_table.h"
+#include "calc/run/cell_table.h"
 #include "cli/input_reader.h"
 
 namespace {

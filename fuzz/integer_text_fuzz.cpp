@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/errors.h"
-#include "calc/text_conversions.h"
+#include "calc/run/errors.h"
+#include "calc/text/text_conversions.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/errors.h"
-#include "calc/regional_settings.h"
-#include "calc/text_conversions.h"
+#include "calc/run/errors.h"
+#include "calc/text/regional_settings.h"
+#include "calc/text/text_conversions.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -1,9 +1,7 @@
 #include <QApplication>
 #include <QIcon>
-#include <memory>
 
-#include "calc/regional_settings.h"
-#include "calc/work_store.h"
+#include "calc/text/regional_settings.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -15,9 +13,9 @@ int main(int argc, char** argv) {
     app.setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("torv"));
 
-    // All of the calculation's storage, allocated once for the whole process.
-    auto store = std::make_unique<torv::WorkStore>();
-    torv::TForm2 form2(*store, torv::RegionalSettingsFromLocale());
+    // The calculation's storage and threads are made with the window and
+    // kept for the whole process.
+    torv::TForm2 form2(torv::RegionalSettingsFromLocale());
     form2.show();
     return app.exec();
 }

@@ -1,28 +1,34 @@
 #include "cli_options.h"
 
-#include <charconv>
-
-#include "calc/utf8.h"
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <memory>
 
 namespace torv::cli {
 
 namespace {
 
-bool IsLetter(char32_t c) {
-    return ToLowerChar(c) != ToUpperChar(c) || (c >= U'a' && c <= U'z');
+/// The number of characters of a UTF-8 text (its bytes that start one).
+std::size_t CharacterCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
-/// The first character of a format that is not a letter, as a text.
-std::string FirstNonLetter(const std::string& format) {
-    for (char32_t c : DecodeUtf8(format)) {
-        if (!IsLetter(c)) return EncodeUtf8(std::u32string(1, c));
+/// CLI11's help with our usage lines in place of its own.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_description(const CLI::App*) const override { return std::string(); }
+    std::string make_usage(const CLI::App*, std::string) const override {
+        return UsageText() + "\n";
     }
-    return std::string();
-}
+};
 
-bool IsOneCharacter(const std::string& text) {
-    return DecodeUtf8(text).size() == 1;
-}
+const CLI::Validator kOneCharacter(
+    [](std::string& value) {
+        return CharacterCount(value) == 1 ? std::string() : "takes exactly one character";
+    },
+    "C");
 
 }  // namespace
 
@@ -35,135 +41,67 @@ std::string UsageText() {
            "       torv-cli --help\n";
 }
 
-std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
-                                          const RegionalSettings& defaults, UsageError& error) {
+ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
+                                  const RegionalSettings& defaults) {
     CliOptions options;
     options.settings = defaults;
-    bool haveEndDate = false;
-    bool haveThreshold = false;
-    bool haveDateSeparator = false;
-    bool haveShortDateFormat = false;
-    bool haveFile = false;
+    RegionalSettings& s = options.settings;
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-" || arg.empty() || arg[0] != '-') {
-            if (haveFile) {
-                error.message = "more than one input file given";
-                return std::nullopt;
-            }
-            options.file = arg;
-            haveFile = true;
-            continue;
-        }
-        std::string name = arg;
-        std::optional<std::string> inlineValue;
-        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            inlineValue = arg.substr(eq + 1);
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 >= args.size()) {
-                error.message = "missing value for " + name;
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        auto character = [&](std::string& target) {
-            auto v = value();
-            if (!v) return false;
-            if (!IsOneCharacter(*v)) {
-                error.message = name + " takes exactly one character";
-                return false;
-            }
-            target = *v;
-            return true;
-        };
+    CLI::App app("", "torv-cli");
+    app.footer(
+        "Runs the forecast of the torv window on texts given as arguments and a file of "
+        "rows.\nExit status: 0 success, 1 the run failed (its message on standard error), "
+        "2 usage error or unreadable input.");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.option_defaults()->always_capture_default(false);
 
-        if (name == "--end-date") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.endDate = *v;
-            haveEndDate = true;
-        } else if (name == "--threshold") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.threshold = *v;
-            haveThreshold = true;
-        } else if (name == "--count") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.count = *v;
-        } else if (name == "--format") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            if (*v == "tsv") {
-                options.format = OutputFormat::Tsv;
-            } else if (*v == "json") {
-                options.format = OutputFormat::Json;
-            } else {
-                error.message = "unknown format '" + *v + "' (tsv or json)";
-                return std::nullopt;
-            }
-        } else if (name == "--short-date-format") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.settings.shortDateFormat = *v;
-            haveShortDateFormat = true;
-        } else if (name == "--long-time-format") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.settings.longTimeFormat = *v;
-        } else if (name == "--am") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.settings.timeAMString = *v;
-        } else if (name == "--pm") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.settings.timePMString = *v;
-        } else if (name == "--date-separator") {
-            if (!character(options.settings.dateSeparator)) return std::nullopt;
-            haveDateSeparator = true;
-        } else if (name == "--time-separator") {
-            if (!character(options.settings.timeSeparator)) return std::nullopt;
-        } else if (name == "--decimal-separator") {
-            if (!character(options.settings.decimalSeparator)) return std::nullopt;
-        } else if (name == "--threads") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            int n = 0;
-            const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
-            if (ec != std::errc() || end != v->data() + v->size() || n < 1 || n > 256) {
-                error.message = "--threads takes a number from 1 to 256";
-                return std::nullopt;
-            }
-            options.threads = n;
-        } else if (name == "--trig") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            if (*v == "libm") {
-                options.trig = TrigKernel::Libm;
-            } else if (*v == "fast") {
-                options.trig = TrigKernel::Fast;
-            } else {
-                error.message = "unknown sine/cosine '" + *v + "' (fast or libm)";
-                return std::nullopt;
-            }
-        } else {
-            error.message = "unknown option " + name;
-            return std::nullopt;
-        }
+    app.add_option("--end-date", options.endDate, "Forecast end date, as typed in the window")
+        ->required();
+    app.add_option("--threshold", options.threshold, "Noise threshold, as typed in the window")
+        ->required();
+    app.add_option("--count", options.count,
+                   "Number of input rows, as typed in the window (default: every line)");
+    std::string format = "tsv";
+    app.add_option("--format", format, "tsv: the result table; json: the whole run")
+        ->check(CLI::IsMember({"tsv", "json"}))
+        ->option_text("tsv|json");
+    CLI::Option* shortDate = app.add_option("--short-date-format", s.shortDateFormat,
+                                            "Short date format, e.g. dd.MM.yyyy");
+    CLI::Option* dateSeparator =
+        app.add_option("--date-separator", s.dateSeparator, "Date separator")->check(kOneCharacter);
+    app.add_option("--time-separator", s.timeSeparator, "Time separator")->check(kOneCharacter);
+    app.add_option("--decimal-separator", s.decimalSeparator, "Decimal separator")
+        ->check(kOneCharacter);
+    app.add_option("--long-time-format", s.longTimeFormat, "Long time format, e.g. H:mm:ss");
+    app.add_option("--am", s.timeAMString, "Morning marker");
+    app.add_option("--pm", s.timePMString, "Afternoon marker");
+    app.add_option("--threads", options.threads,
+                   "Threads of the calculation (default: one per core)")
+        ->check(CLI::Range(1, 256))
+        ->option_text("N");
+    std::string trig = "fast";
+    app.add_option("--trig", trig,
+                   "fast: torv's sine/cosine (within half an ulp); libm: the C library's pair, "
+                   "for comparison")
+        ->check(CLI::IsMember({"fast", "libm"}))
+        ->option_text("fast|libm");
+    app.add_option("FILE", options.file, "Rows 'date TAB value' (default or -: standard input)");
+
+    // CLI11 takes the arguments in reverse order.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return HelpRequest{app.help()};
+    } catch (const CLI::ParseError& e) {
+        return UsageError{e.what()};
     }
-
-    if (!haveEndDate || !haveThreshold) {
-        error.message = "--end-date and --threshold are required";
-        return std::nullopt;
-    }
-    if (haveShortDateFormat && !haveDateSeparator) {
-        const std::string separator = FirstNonLetter(options.settings.shortDateFormat);
-        if (!separator.empty()) options.settings.dateSeparator = separator;
+    options.format = format == "json" ? OutputFormat::Json : OutputFormat::Tsv;
+    options.trig = trig == "libm" ? TrigKernel::Libm : TrigKernel::Fast;
+    if (!shortDate->empty() && dateSeparator->empty()) {
+        const std::string separator = DateSeparatorOfFormat(s.shortDateFormat);
+        if (!separator.empty()) s.dateSeparator = separator;
     }
     return options;
 }

@@ -2,10 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "calc/regional_settings.h"
-#include "calc/sincos.h"
+#include "calc/text/regional_settings.h"
+#include "calc/trig/sincos.h"
 
 namespace torv::cli {
 
@@ -29,13 +30,20 @@ struct UsageError {
     std::string message;
 };
 
+/// --help was given: the text to print.
+struct HelpRequest {
+    std::string text;
+};
+
+using ParsedCommandLine = std::variant<CliOptions, UsageError, HelpRequest>;
+
 /// Parses the arguments after the program name. Regional settings start from
 /// `defaults` (the user's locale) and each flag overrides one of them; a short
-/// date format given without a date separator brings its own. Returns nothing
-/// and fills `error` when the arguments do not parse.
-std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
-                                          const RegionalSettings& defaults, UsageError& error);
+/// date format given without a date separator brings its own.
+ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
+                                  const RegionalSettings& defaults);
 
+/// The usage lines printed below a usage error.
 std::string UsageText();
 
 }  // namespace torv::cli

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "calc/cell_table.h"
-#include "calc/work_store.h"
+#include "calc/run/cell_table.h"
+#include "calc/run/run_record.h"
 
 namespace torv::cli {
 
@@ -11,9 +11,9 @@ namespace torv::cli {
 /// 1..RowCount-1.
 void WriteTsv(std::ostream& out, const CellTable& result);
 
-/// One JSON object with the rows read, the peak count of every level and the
-/// events; numbers in their shortest round-trip form.
-void WriteJson(std::ostream& out, const WorkStore& store, const CellTable& encoded,
-               const CellTable& result);
+/// One JSON object with the rows read (day index and encoded date), the peak
+/// count of every level and the events with their 20 level values; numbers
+/// in their shortest round-trip form.
+void WriteJson(std::ostream& out, const RunRecord& record);
 
 }  // namespace torv::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 class QString;
@@ -12,7 +13,17 @@ namespace torv {
 /// user has closed it.
 void ShowErrorReport(const std::string& message);
 
-/// The application title: from the program file's name (see ApplicationTitle).
+/// The message to report for a failure that is none of the calculation's own
+/// errors (running out of memory, a fault of the program), so that it is
+/// reported like any other instead of ending the program.
+std::string UnexpectedErrorMessage(std::exception_ptr error);
+
+/// The application title derived from a program file's path: its name
+/// without directory, cut at the first period, every letter after the first
+/// in lower case (MYTOOL.V2.EXE gives Mytool).
+QString ApplicationTitle(const QString& programPath);
+
+/// The title of this program, from its file's name.
 QString ApplicationTitleText();
 
 }  // namespace torv

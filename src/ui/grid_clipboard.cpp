@@ -1,6 +1,6 @@
 #include "ui/grid_clipboard.h"
 
-#include "calc/cell_table.h"
+#include "calc/run/cell_table.h"
 
 namespace torv {
 

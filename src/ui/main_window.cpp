@@ -5,14 +5,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <exception>
 #include <limits>
 
-#include "calc/errors.h"
-#include "calc/phase_workers.h"
-#include "calc/run_driver.h"
+#include "calc/run/errors.h"
 #include "ui/error_report.h"
 #include "ui/run_progress.h"
 #include "ui/string_grid.h"
+#include "ui/window_tables.h"
 
 namespace torv {
 
@@ -53,24 +53,16 @@ double ScreenScale() {
 
 }  // namespace
 
-TForm2::TForm2(WorkStore& store, RegionalSettings settings, QWidget* parent)
+TForm2::TForm2(RegionalSettings settings, RunSessionOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      store_(store),
       settings_(std::move(settings)),
-      input_(2, 5),
-      encoded_(1, 5),
-      result_(3, 2) {
+      session_(options) {
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Form2"));
     setFont(WindowFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    // The threads of the calculation exist before the first run and are kept.
-    workers_ = std::make_unique<PhaseWorkers>(0);
-    runContext_.trig = TrigKernel::Fast;
-    runContext_.workers = workers_.get();
-
     const double scale = ScreenScale();
     createControls(scale);
     setFixedSize(Scaled({0, 0, kClientWidth, kClientHeight}, scale).size());
@@ -105,13 +97,11 @@ void TForm2::createControls(double scale) {
     };
 
     // Created in tab order.
-    StringGrid1 =
-        grid("StringGrid1", &input_, StringGrid::InputTableSettings(), {208, 192, 329, 137});
-    StringGrid2 = grid("StringGrid2", &encoded_, StringGrid::EncodedDateTableSettings(),
-                       {624, 240, 185, 137});
+    StringGrid1 = grid("StringGrid1", &inputTable(), InputTableSettings(), {208, 192, 329, 137});
+    StringGrid2 =
+        grid("StringGrid2", &encodedTable(), EncodedDateTableSettings(), {624, 240, 185, 137});
     StringGrid2->hide();
-    StringGrid3 =
-        grid("StringGrid3", &result_, StringGrid::ResultTableSettings(), {40, 432, 777, 169});
+    StringGrid3 = grid("StringGrid3", &resultTable(), ResultTableSettings(), {40, 432, 777, 169});
     Button1 = button("Button1", QStringLiteral("Запуск РАСЧЕТА"), {48, 376, 123, 41});
     Button2 = button("Button2", QStringLiteral("ТОРВ ДИАГНОСТИКА"), {96, 8, 249, 17});
     Button7 = button("Button7", QStringLiteral("Расчет может занять 10 минут и более"),
@@ -140,42 +130,49 @@ void TForm2::createControls(double scale) {
 }
 
 void TForm2::FormCreate() {
-    WriteTableHeaders(input_, encoded_, result_);
+    session_.WriteTableHeaders();
 }
 
 void TForm2::Button8Click() {
     if (running_) return;
     try {
-        ConfirmInputCount(store_, Edit1->text().toStdString(), input_);
+        session_.ConfirmInputCount(Edit1->text().toStdString());
     } catch (const Error& e) {
         ShowErrorReport(e.message());
+    } catch (...) {
+        ShowErrorReport(UnexpectedErrorMessage(std::current_exception()));
     }
 }
 
 void TForm2::Button1Click() {
     if (running_) return;
     running_ = true;
-    control_.cancelRequested.store(false);
-    control_.phase.store(0);
-    control_.level.store(0);
     const TextContext text{settings_, Today()};
+    auto offThread = [this](const std::function<void()>& phases) {
+        RunOffThread(phases, session_, this, quietMs_);
+    };
+    // Whatever ends a run is reported like the run's own errors, so that no
+    // failure can end the program unexplained.
+    std::string failure;
+    bool failed = false;
     try {
-        ReadRunInputs(store_, {Edit2->text().toStdString(), Edit3->text().toStdString()},
-                      {input_, encoded_, result_}, text);
-        RunPhasesOffThread(store_, runContext_, control_, this, quietMs_);
-        WriteRunResults(store_, result_, settings_);
+        session_.Run({Edit2->text().toStdString(), Edit3->text().toStdString()}, text, offThread);
     } catch (const RunCancelled&) {
         // Ends like a failed run, without a report.
     } catch (const Error& e) {
-        running_ = false;
-        if (!closeAfterRun_) ShowErrorReport(e.message());
+        failed = true;
+        failure = e.message();
+    } catch (...) {
+        failed = true;
+        failure = UnexpectedErrorMessage(std::current_exception());
     }
     running_ = false;
+    if (failed && !closeAfterRun_) ShowErrorReport(failure);
     if (closeAfterRun_) close();
 }
 
 void TForm2::cancelRun() {
-    if (running_) control_.cancelRequested.store(true);
+    if (running_) session_.RequestCancel();
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {

@@ -3,17 +3,14 @@
 #include <QWidget>
 #include <memory>
 
-#include "calc/cell_table.h"
-#include "calc/regional_settings.h"
-#include "calc/run_context.h"
-#include "calc/work_store.h"
+#include "calc/run/run_session.h"
+#include "calc/text/regional_settings.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace torv {
 
-class PhaseWorkers;
 class StringGrid;
 
 /// The main window: entry fields, the input, encoded-date and result tables,
@@ -23,22 +20,24 @@ class TForm2 : public QWidget {
     Q_OBJECT
 
 public:
-    /// `store` lives as long as the window.
-    TForm2(WorkStore& store, RegionalSettings settings, QWidget* parent = nullptr);
+    /// Texts are converted following `settings`; runs compute as `options`
+    /// say (by default our kernels on all cores).
+    explicit TForm2(RegionalSettings settings, RunSessionOptions options = {},
+                    QWidget* parent = nullptr);
     ~TForm2() override;
 
-    /// How runs compute; the default uses our kernels on all cores.
-    void setRunContext(const RunContext& context) { runContext_ = context; }
-    const RunContext& runContext() const { return runContext_; }
+    /// The calculation behind the window, with its three tables.
+    RunSession& session() { return session_; }
+    const RunSession& session() const { return session_; }
     /// Milliseconds a run may take before the progress dialog shows.
     void setQuietTime(int ms) { quietMs_ = ms; }
     bool isRunning() const { return running_; }
     /// Asks a running run to stop, as the dialog's Cancel does.
     void cancelRun();
 
-    CellTable& inputTable() { return input_; }
-    CellTable& encodedTable() { return encoded_; }
-    CellTable& resultTable() { return result_; }
+    CellTable& inputTable() { return session_.InputTable(); }
+    CellTable& encodedTable() { return session_.EncodedTable(); }
+    CellTable& resultTable() { return session_.ResultTable(); }
 
     // The controls, in tab order.
     StringGrid* StringGrid1;
@@ -66,14 +65,8 @@ protected:
 private:
     void createControls(double scale);
 
-    WorkStore& store_;
     RegionalSettings settings_;
-    CellTable input_;
-    CellTable encoded_;
-    CellTable result_;
-    std::unique_ptr<PhaseWorkers> workers_;
-    RunContext runContext_;
-    RunControl control_;
+    RunSession session_;
     int quietMs_ = 500;
     bool running_ = false;
     bool closeAfterRun_ = false;

@@ -10,8 +10,6 @@
 #include <exception>
 #include <thread>
 
-#include "calc/run_driver.h"
-
 namespace torv {
 
 namespace {
@@ -38,8 +36,8 @@ QString PhaseName(RunPhase phase) {
 
 }  // namespace
 
-RunProgressDialog::RunProgressDialog(RunControl& control, QWidget* owner)
-    : QDialog(owner), control_(control) {
+RunProgressDialog::RunProgressDialog(RunSession& session, QWidget* owner)
+    : QDialog(owner), session_(session) {
     setObjectName("RunProgress");
     setWindowTitle(QStringLiteral("Расчет"));
     if (owner) setFont(owner->font());
@@ -63,15 +61,17 @@ RunProgressDialog::RunProgressDialog(RunControl& control, QWidget* owner)
 }
 
 void RunProgressDialog::reject() {
-    control_.cancelRequested.store(true);
+    cancelled_ = true;
+    session_.RequestCancel();
     cancel_->setEnabled(false);
     label_->setText(QStringLiteral("Остановка расчета…"));
 }
 
 void RunProgressDialog::refresh() {
-    if (control_.cancelRequested.load()) return;
-    const auto phase = static_cast<RunPhase>(control_.phase.load(std::memory_order_relaxed));
-    const int level = std::max(1, control_.level.load(std::memory_order_relaxed));
+    if (cancelled_) return;
+    const RunProgress progress = session_.Progress();
+    const RunPhase phase = progress.phase;
+    const int level = std::max(1, progress.level);
     label_->setText(
         QStringLiteral("Уровень %1 из %2: %3").arg(level).arg(kLevelCount).arg(PhaseName(phase)));
     // Within a level the spectrum is most of the work.
@@ -79,15 +79,14 @@ void RunProgressDialog::refresh() {
     bar_->setValue((level - 1) * 10 + within);
 }
 
-void RunPhasesOffThread(WorkStore& store, RunContext context, RunControl& control, QWidget* owner,
-                        int quietMs) {
-    context.control = &control;
+void RunOffThread(const std::function<void()>& phases, RunSession& session, QWidget* owner,
+                  int quietMs) {
     std::exception_ptr error;
     std::atomic<bool> finished{false};
     QEventLoop loop;
     std::thread worker([&] {
         try {
-            RunPhases(store, context);
+            phases();
         } catch (...) {
             error = std::current_exception();
         }
@@ -105,7 +104,7 @@ void RunPhasesOffThread(WorkStore& store, RunContext context, RunControl& contro
 
     if (!finished.load()) {
         // The worker's quit is still to come: it ends this loop.
-        RunProgressDialog dialog(control, owner);
+        RunProgressDialog dialog(session, owner);
         dialog.show();
         loop.exec();
     }

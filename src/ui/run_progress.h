@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
-#include "calc/run_context.h"
-#include "calc/work_store.h"
+#include "calc/run/run_session.h"
 
 class QLabel;
 class QProgressBar;
@@ -12,14 +12,14 @@ class QTimer;
 
 namespace torv {
 
-/// Shows how far a run has come, from the phase and level it reports, and
-/// asks it to stop on Cancel. Closing the dialog counts as Cancel; it stays
-/// open until the run has actually stopped.
+/// Shows how far a session's run has come, from the phase and level it
+/// reports, and asks it to stop on Cancel. Closing the dialog counts as
+/// Cancel; it stays open until the run has actually stopped.
 class RunProgressDialog : public QDialog {
     Q_OBJECT
 
 public:
-    RunProgressDialog(RunControl& control, QWidget* owner);
+    RunProgressDialog(RunSession& session, QWidget* owner);
 
     void reject() override;
     QPushButton* cancelButton() const { return cancel_; }
@@ -27,18 +27,20 @@ public:
 private:
     void refresh();
 
-    RunControl& control_;
+    RunSession& session_;
+    bool cancelled_ = false;
     QLabel* label_;
     QProgressBar* bar_;
     QPushButton* cancel_;
     QTimer* timer_;
 };
 
-/// Runs the calculation phases on a worker thread while the window's thread
-/// keeps repainting. For the first `quietMs` it takes no user input; a run
-/// still going then gets the modal progress dialog. Rethrows what ended the
-/// run, RunCancelled included, on the caller's thread.
-void RunPhasesOffThread(WorkStore& store, RunContext context, RunControl& control, QWidget* owner,
-                        int quietMs = 500);
+/// Runs a session's calculation phases on a worker thread while the window's
+/// thread keeps repainting: the window's RunSession::PhaseRunner. For the
+/// first `quietMs` it takes no user input; a run still going then gets the
+/// modal progress dialog. Rethrows what ended the phases, RunCancelled
+/// included, on the caller's thread.
+void RunOffThread(const std::function<void()>& phases, RunSession& session, QWidget* owner,
+                  int quietMs = 500);
 
 }  // namespace torv

@@ -30,18 +30,6 @@ int ClampToInt(int64_t v) {
 
 }  // namespace
 
-StringGrid::Settings StringGrid::InputTableSettings() {
-    return {{148, 177}, kDefaultOptions | Editing | Tabs | ThumbTracking, 24};
-}
-
-StringGrid::Settings StringGrid::EncodedDateTableSettings() {
-    return {{142}, kDefaultOptions, 24};
-}
-
-StringGrid::Settings StringGrid::ResultTableSettings() {
-    return {{189, 181, 401}, kDefaultOptions, 24};
-}
-
 StringGrid::StringGrid(CellTable* table, Settings settings, double scale, QWidget* parent)
     : QAbstractScrollArea(parent), table_(table), editor_(new QLineEdit(viewport())) {
     // One pixel, so that the tables' column widths fit their stored sizes.
@@ -56,8 +44,9 @@ StringGrid::StringGrid(CellTable* table, Settings settings, double scale, QWidge
     editor_->hide();
     editor_->installEventFilter(this);
     connect(editor_, &QLineEdit::textEdited, this, &StringGrid::onEditorEdited);
-    anchorCol_ = table_->CurrentCol();
-    anchorRow_ = table_->CurrentRow();
+    currentRow_ = std::min(table_->FixedRows(), table_->RowCount() - 1);
+    anchorCol_ = currentCol_;
+    anchorRow_ = currentRow_;
     table_->SetListener([this](CellTable::Change change) { onTableChanged(change); });
     setSettings(std::move(settings), scale);
 }
@@ -256,9 +245,8 @@ void StringGrid::moveTo(int col, int64_t row, bool extend) {
     const auto target =
         static_cast<int32_t>(std::clamp<int64_t>(row, table_->FixedRows(), table_->RowCount() - 1));
     if (editing_ && (col != editCol_ || target != editRow_)) closeEditor();
-    ownMove_ = true;
-    table_->SetCurrent(col, target);
-    ownMove_ = false;
+    currentCol_ = col;
+    currentRow_ = target;
     if (!(extend && settings_.options.testFlag(RangeSelect))) {
         anchorCol_ = currentCol();
         anchorRow_ = currentRow();
@@ -295,17 +283,10 @@ void StringGrid::onTableChanged(CellTable::Change change) {
             }
             break;
         case CellTable::Change::RowCount:
+            currentRow_ = std::clamp(currentRow_, table_->FixedRows(), table_->RowCount() - 1);
             anchorRow_ = std::clamp(anchorRow_, table_->FixedRows(), table_->RowCount() - 1);
             if (editing_ && (editRow_ != currentRow() || editCol_ != currentCol())) closeEditor();
             updateScrollBars();
-            break;
-        case CellTable::Change::Current:
-            if (!ownMove_) {
-                anchorCol_ = currentCol();
-                anchorRow_ = currentRow();
-                if (editing_ && (editRow_ != currentRow() || editCol_ != currentCol()))
-                    closeEditor();
-            }
             break;
     }
     viewport()->update();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "calc/cell_table.h"
+#include "calc/run/cell_table.h"
 
 class QLineEdit;
 
@@ -41,11 +41,6 @@ public:
         Options options = kDefaultOptions;
         int defaultRowHeight = 24;
     };
-    /// The three tables of the main window.
-    static Settings InputTableSettings();
-    static Settings EncodedDateTableSettings();
-    static Settings ResultTableSettings();
-
     /// A block of cells, corners included; always holds the current cell.
     struct Selection {
         int left;
@@ -64,8 +59,10 @@ public:
     Options options() const { return settings_.options; }
     void setSettings(Settings settings, double scale);
 
-    int currentCol() const { return table_->CurrentCol(); }
-    int32_t currentRow() const { return table_->CurrentRow(); }
+    /// The current cell: never in a header row, and moved up to the last row
+    /// when the row count drops below it.
+    int currentCol() const { return currentCol_; }
+    int32_t currentRow() const { return currentRow_; }
     /// Makes (col, row) the current cell, a single-cell selection, and shows it.
     void setCurrentCell(int col, int32_t row);
     Selection selection() const;
@@ -152,11 +149,12 @@ private:
     std::vector<int> widths_;  // scaled
     int rowHeight_ = 24;
     int padding_ = 2;
+    int currentCol_ = 0;
+    int32_t currentRow_ = 0;
     int anchorCol_ = 0;
     int32_t anchorRow_ = 0;
     bool selecting_ = false;
     bool editing_ = false;
-    bool ownMove_ = false;
     bool updatingBars_ = false;
     int editCol_ = 0;
     int32_t editRow_ = 0;

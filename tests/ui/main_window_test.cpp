@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-#include "calc/work_store.h"
 #include "ui/string_grid.h"
 
 using namespace torv;
@@ -52,8 +51,13 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkStore> store_;
     std::unique_ptr<TForm2> form_;
+
+    int32_t inputCount() const { return form_->session().InputCount(); }
+    int eventCount() const {
+        const auto record = form_->session().Record();
+        return record ? static_cast<int>(record->events.size()) : 0;
+    }
 
     void confirm(const QString& text, QPushButton* button = nullptr) {
         form_->Edit1->setText(text);
@@ -68,15 +72,11 @@ private:
 
 private slots:
     void init() {
-        store_ = std::make_unique<WorkStore>();
-        form_ = std::make_unique<TForm2>(*store_, RegionalSettings{});  // dd.MM.yyyy, decimal comma
+        form_ = std::make_unique<TForm2>(RegionalSettings{});  // dd.MM.yyyy, decimal comma
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
-    void cleanup() {
-        form_.reset();
-        store_.reset();
-    }
+    void cleanup() { form_.reset(); }
 
     void startState() {
         QCOMPARE(form_->windowTitle(), QString("Form2"));
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(form_->Button3->text(),
                  QString("Введите количество прогрнозируемых вводных данных - "));
         QCOMPARE(form_->Button5->text(), QString("Введите порог защиты от помех "));
-        QCOMPARE(store_->InputCount, 0);
+        QCOMPARE(inputCount(), 0);
         // The fields take texts of any length.
         for (QLineEdit* e : {form_->Edit1, form_->Edit2, form_->Edit3}) {
             e->setText(QString(100000, '7'));
@@ -109,7 +109,7 @@ private slots:
             QTest::mouseClick(b, Qt::LeftButton);
             QCOMPARE(QApplication::focusWidget(), b);
         }
-        QCOMPARE(store_->InputCount, 0);
+        QCOMPARE(inputCount(), 0);
         QCOMPARE(form_->inputTable().RowCount(), 5);
     }
 
@@ -186,7 +186,7 @@ private slots:
             QCOMPARE(box.icon, QMessageBox::Critical);
             QCOMPARE(box.buttons, 1);
         }
-        QCOMPARE(store_->InputCount, inputCount);
+        QCOMPARE(this->inputCount(), inputCount);
         QCOMPARE(form_->inputTable().RowCount(), rowCount);
         QCOMPARE(form_->inputTable().FixedRows(), fixedRows);
     }
@@ -219,10 +219,10 @@ private slots:
         QTest::keyClicks(form_->Edit3, "0");
         const Box box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         QVERIFY(!box.shown);
-        QVERIFY(store_->EventCount > 0);
-        QCOMPARE(form_->resultTable().RowCount(), 1 + std::max(1, store_->EventCount));
+        QVERIFY(eventCount() > 0);
+        QCOMPARE(form_->resultTable().RowCount(), 1 + std::max(1, eventCount()));
         QVERIFY(!form_->resultTable().Cell(0, 1).empty());
-        QVERIFY(!form_->resultTable().Cell(1, store_->EventCount).empty());
+        QVERIFY(!form_->resultTable().Cell(1, eventCount()).empty());
         QCOMPARE(form_->encodedTable().Cell(0, 4), "36952");
     }
 
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(box.title, QString("main_window_test"));
         // Everything works as before.
         confirm("2");
-        QCOMPARE(store_->InputCount, 2);
+        QCOMPARE(inputCount(), 2);
         typeRow(2, "15.01.2001", "2");
         form_->Edit2->setText("01.03.2001");
         form_->Edit3->setText("-1");
@@ -245,6 +245,19 @@ private slots:
     }
 
     void cancelLeavesTheStateOfAFailedRun() {
+        // An earlier run that finds events.
+        confirm("3");
+        typeRow(1, "01.01.2001", "3");
+        typeRow(2, "20.01.2001", "-1");
+        typeRow(3, "11.02.2001", "4");
+        form_->Edit2->setText("30.06.2001");
+        form_->Edit3->setText("-10");
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        const int earlier = eventCount();
+        QVERIFY(earlier >= 2);
+        const auto earlierRecord = form_->session().Record();
+        QVERIFY(form_->session().RecordIsLatest());
+
         // Enough rows that the run lasts well beyond the quiet time.
         const int rows = 3000;
         confirm(QString::number(rows));
@@ -258,8 +271,6 @@ private slots:
         form_->inputTable().SetCell(0, rows, "01.01.2010");
         form_->Edit2->setText("01.01.2011");
         form_->Edit3->setText("0");
-        store_->EventCount = 2;  // as if an earlier run had found two events
-        form_->resultTable().SetCell(0, 1, "old");
         form_->setQuietTime(50);
 
         bool dialogSeen = false;
@@ -278,13 +289,16 @@ private slots:
         QVERIFY(dialogSeen);
         QVERIFY(!box.shown);
         QVERIFY(!form_->isRunning());
-        // Step 1 emptied the old rows and no result row was written.
-        QCOMPARE(form_->resultTable().Cell(0, 1), "");
-        QCOMPARE(form_->resultTable().RowCount(), 3);
+        // Step 1 emptied the old rows and no result row was written; the
+        // record is still the earlier run's, and says so.
+        for (int r = 1; r <= earlier; ++r) QCOMPARE(form_->resultTable().Cell(0, r), "");
+        QCOMPARE(form_->resultTable().RowCount(), 2 * earlier);
+        QCOMPARE(form_->session().Record(), earlierRecord);
+        QVERIFY(!form_->session().RecordIsLatest());
         QCOMPARE(form_->encodedTable().Cell(0, rows), "40179");
         // The window is usable at once.
         confirm("4");
-        QCOMPARE(store_->InputCount, 4);
+        QCOMPARE(inputCount(), 4);
     }
 };
 

@@ -7,16 +7,18 @@
 #include <QFont>
 #include <QWidget>
 
-#include "calc/run_driver.h"
+#include "calc/run/run_session.h"
 #include "ui/string_grid.h"
+#include "ui/window_tables.h"
 
 namespace torv {
 
 inline int ShowGridDemo() {
-    static CellTable input(2, 5, 1);
-    static CellTable encoded(1, 5, 1);
-    static CellTable result(3, 2, 1);
-    WriteTableHeaders(input, encoded, result);
+    static RunSession session;
+    session.WriteTableHeaders();
+    CellTable& input = session.InputTable();
+    CellTable& encoded = session.EncodedTable();
+    CellTable& result = session.ResultTable();
     const char* dates[] = {"05.12.2000", "17.01.2001", "03.03.2001",
                            "28.04.2001", "11.06.2001", "30.07.2001"};
     for (int r = 0; r < 6; ++r) {
@@ -38,11 +40,11 @@ inline int ShowGridDemo() {
     font.setPixelSize(11);
     window.setFont(font);
     window.setFixedSize(837, 655);
-    auto* g1 = new StringGrid(&input, StringGrid::InputTableSettings(), 1.0, &window);
+    auto* g1 = new StringGrid(&input, InputTableSettings(), 1.0, &window);
     g1->setGeometry(208, 192, 329, 137);
-    auto* g2 = new StringGrid(&encoded, StringGrid::EncodedDateTableSettings(), 1.0, &window);
+    auto* g2 = new StringGrid(&encoded, EncodedDateTableSettings(), 1.0, &window);
     g2->setGeometry(624, 240, 185, 137);  // hidden in the program, shown here to be looked at
-    auto* g3 = new StringGrid(&result, StringGrid::ResultTableSettings(), 1.0, &window);
+    auto* g3 = new StringGrid(&result, ResultTableSettings(), 1.0, &window);
     g3->setGeometry(40, 432, 777, 169);
     g3->setCurrentCell(0, 2);
     window.move(0, 0);

@@ -38,9 +38,9 @@ struct Form {
         input.SetCell(0, 0, "Введите  даты событий");
         input.SetCell(1, 0, "Введите  значения событий");
         result.SetCell(0, 0, "Прогноз даты");
-        inputGrid = new StringGrid(&input, StringGrid::InputTableSettings(), 1.0, &window);
+        inputGrid = new StringGrid(&input, InputTableSettings(), 1.0, &window);
         inputGrid->setGeometry(208, 192, 329, 137);
-        resultGrid = new StringGrid(&result, StringGrid::ResultTableSettings(), 1.0, &window);
+        resultGrid = new StringGrid(&result, ResultTableSettings(), 1.0, &window);
         resultGrid->setGeometry(40, 432, 777, 169);
         after = new QLineEdit(&window);
         after->setGeometry(400, 32, 121, 21);
@@ -283,9 +283,26 @@ private slots:
         }
     }
 
+    void currentCellStaysOutOfHeadersAndFollowsTheRowCount() {
+        CellTable table(2, 10, 1);
+        StringGrid grid(&table, InputTableSettings());
+        QCOMPARE(grid.currentRow(), 1);
+        grid.setCurrentCell(0, 0);
+        QCOMPARE(grid.currentRow(), 1);
+        grid.setCurrentCell(1, 7);
+        table.SetRowCount(4);
+        QCOMPARE(grid.currentRow(), 3);
+        QCOMPARE(grid.currentCol(), 1);
+        table.SetRowCount(10);
+        QCOMPARE(grid.currentRow(), 3);
+        // Without header rows the current cell may go to row 0.
+        table.SetRowCount(0);
+        QCOMPARE(grid.currentRow(), 0);
+    }
+
     void hiddenGridScrollsByItsOwnSize() {
         CellTable table(3, 12, 1);
-        StringGrid grid(&table, StringGrid::ResultTableSettings());
+        StringGrid grid(&table, ResultTableSettings());
         grid.setGeometry(40, 432, 777, 169);
         grid.setCurrentCell(0, 5);
         QCOMPARE(grid.topRow(), 1);

@@ -1,0 +1,103 @@
+#include "calc/phases/level_cascade.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "calc/parallel/phase_workers.h"
+#include "calc/phases/float_store.h"
+#include "calc/phases/spectrum.h"
+#include "calc/phases/synthesis.h"
+#include "calc/phases/synthesis_batches.h"
+
+namespace torv {
+namespace {
+
+// LevelSeries[L+1][i] from row L = `from` with the current level, for the
+// rows i = begin + 1 .. end.
+void ResidualEntries(const WorkStore& store, const double* from, double* to, int64_t begin,
+                     int64_t end, TrigKernel trig) {
+    SynthesizeUnits(
+        store, trig, begin, end,
+        [&](int64_t unit) { return SynthesisDayOf(store.DayIndex[unit + 1]); },
+        [&](int64_t unit, long double value) {
+            to[unit + 1] = StoreDouble(static_cast<long double>(from[unit + 1]) - value);
+        });
+}
+
+// values[p] := the current level's value at event p, for p = begin + 1 .. end;
+// `values` is a LevelForecast row or its scratch.
+void LevelValueEntries(const WorkStore& store, double* values, int64_t begin, int64_t end,
+                       TrigKernel trig) {
+    SynthesizeUnits(
+        store, trig, begin, end,
+        [&](int64_t unit) { return SynthesisDayOf(store.EventDay[unit + 1]); },
+        [&](int64_t unit, long double value) { values[unit + 1] = StoreDouble(value); });
+}
+
+}  // namespace
+
+void Residual(WorkStore& store, const RunContext& ctx, int level) {
+    ctx.Report(RunPhase::Residual, level);
+    const double* from = level == 1 ? store.Value.data() : store.LevelSeries.Row(level);
+    double* to = store.LevelSeries.Row(level + 1);
+    std::fill(to, to + store.LevelSeries.Entries() + 1, 0.0);
+    const int64_t count = std::max(store.InputCount, 0);
+    // Entries after a failing one were cleared above: units write their own
+    // entries and a failure clears them again.
+    auto entries = [&](int64_t begin, int64_t end) {
+        ResidualEntries(store, from, to, begin, end, ctx.trig);
+    };
+    SynthesizeInOrder(
+        store, ctx, count, entries,
+        [&](int64_t done) { std::fill(to + done + 1, to + count + 1, 0.0); }, entries);
+}
+
+void LevelValues(WorkStore& store, const RunContext& ctx, int level) {
+    ctx.Report(RunPhase::LevelValues, level);
+    double* row = store.LevelForecast.Row(level);
+    const int64_t count = std::max(store.EventCount, 0);
+    // Entries after a failing one keep what the store held, so units go to
+    // scratch first.
+    double* scratch = ctx.workers ? ctx.workers->eventValue.data() : nullptr;
+    SynthesizeInOrder(
+        store, ctx, count,
+        [&](int64_t begin, int64_t end) {
+            LevelValueEntries(store, scratch, begin, end, ctx.trig);
+        },
+        [&](int64_t done) {
+            std::memcpy(row + 1, scratch + 1, static_cast<std::size_t>(done) * sizeof(double));
+        },
+        [&](int64_t begin, int64_t end) { LevelValueEntries(store, row, begin, end, ctx.trig); });
+}
+
+void Totals(WorkStore& store, const RunContext& ctx) {
+    ctx.Report(RunPhase::Totals, kLevelCount);
+    std::fill(store.EventTotal.begin(), store.EventTotal.end(), 0.0);
+    for (int32_t p = 1; p <= store.EventCount; ++p) {
+        for (int level = 1; level <= kLevelCount; ++level) {
+            store.EventTotal[p] = StoreDouble(static_cast<long double>(store.EventTotal[p]) +
+                                              store.LevelForecast.Row(level)[p]);
+        }
+    }
+}
+
+void LevelCascade(WorkStore& store, const RunContext& ctx, RunObserver* observer) {
+    for (int level = 1; level <= kLevelCount; ++level) {
+        const double* series = level == 1 ? store.Value.data() : store.LevelSeries.Row(level);
+        Spectrum(store, series, ctx, level);
+        PeakSelection(store);
+        if (observer) observer->LevelSelected(level, store);
+        if (level == 1) {
+            // Level 1 extends the series over the window and finds the
+            // events, with their level-1 values.
+            WindowSynthesis(store, ctx);
+            ctx.Report(RunPhase::EventDetection, 1);
+            EventDetection(store);
+        }
+        Residual(store, ctx, level);
+        if (level > 1) LevelValues(store, ctx, level);
+    }
+    Totals(store, ctx);
+}
+
+}  // namespace torv

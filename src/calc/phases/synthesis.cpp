@@ -1,0 +1,145 @@
+#include "calc/phases/synthesis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "calc/parallel/phase_workers.h"
+#include "calc/phases/constants.h"
+#include "calc/phases/float_store.h"
+#include "calc/phases/synthesis_batches.h"
+#include "calc/run/errors.h"
+#include "calc/trig/sincos.h"
+#include "calc/trig/sincos_grid.h"
+
+namespace torv {
+namespace {
+
+// Peaks outer and days inner, so the days' running sums advance side by side.
+// A sum that left the double range stays infinite or NaN through the later
+// peaks, so the final sums tell whether any step failed.
+template <class Trig>
+bool SynthesisBatchWith(const WorkStore& store, const SynthesisDay* days, int count, Trig trig,
+                        long double* results) {
+    const int32_t peakCount = store.PeakCount;
+    if (peakCount == 0) return false;
+    const int32_t* peakBin = store.PeakBin.data();
+    double s[kSynthesisBatch] = {};
+    for (int32_t j = 1; j <= peakCount; ++j) {
+        const int32_t b = peakBin[j];
+        const long double bin = b;
+        const long double sinSum = store.SinSum[b];
+        const long double cosSum = store.CosSum[b];
+        for (int d = 0; d < count; ++d) {
+            const long double theta = (days[d].dayTimesTwoPi * bin) / kBinDivisor;
+            const SinCosPair sc = trig(theta, days[d].day * b);
+            const long double u = sc.sin * sinSum + static_cast<long double>(s[d]);
+            s[d] = static_cast<double>(sc.cos * cosSum + u);
+        }
+    }
+    bool finite = true;
+    for (int d = 0; d < count; ++d) {
+        finite &= std::isfinite(s[d]);
+        results[d] = static_cast<long double>(s[d]) / static_cast<long double>(peakCount);
+    }
+    return finite;
+}
+
+// DaySynthesis entries of the window days `first`..`end` - 1 (day WindowStart + offset).
+void SynthesizeDays(WorkStore& store, int64_t first, int64_t end, TrigKernel trig) {
+    SynthesizeUnits(
+        store, trig, first, end,
+        [&](int64_t offset) {
+            return SynthesisDayOf(static_cast<int32_t>(store.WindowStart + offset));
+        },
+        [&](int64_t offset, long double value) {
+            store.DaySynthesis[static_cast<std::size_t>(offset)] = StoreDouble(value);
+        });
+}
+
+}  // namespace
+
+SynthesisDay SynthesisDayOf(int32_t day) {
+    return {static_cast<long double>(day) * kTwoPi, day};
+}
+
+SynthesisDay SynthesisDayOf(double day) {
+    return {kTwoPi * static_cast<long double>(day), static_cast<int64_t>(day)};
+}
+
+long double Synthesis(const WorkStore& store, SynthesisDay day, TrigKernel trig) {
+    return SynthesisOfLevel(&store.PeakBin[1], store.PeakCount, store.SinSum.data(),
+                            store.CosSum.data(), day, trig);
+}
+
+long double SynthesisOfLevel(const int32_t* peakBins, int32_t peakCount, const double* sinSum,
+                             const double* cosSum, SynthesisDay day, TrigKernel trig) {
+    if (peakCount == 0) throw InvalidOpError();  // 0 / 0
+    double s = 0.0;
+    for (int32_t j = 0; j < peakCount; ++j) {
+        const int32_t b = peakBins[j];
+        const long double theta = (day.dayTimesTwoPi * static_cast<long double>(b)) / kBinDivisor;
+        const SinCosPair sc = SinCos(theta, day.day * b, trig);
+        const long double u = sc.sin * static_cast<long double>(sinSum[b]) + s;
+        s = StoreDouble(sc.cos * static_cast<long double>(cosSum[b]) + u);
+    }
+    return static_cast<long double>(s) / static_cast<long double>(peakCount);
+}
+
+long double Synthesis(const WorkStore& store, int32_t day, TrigKernel trig) {
+    return Synthesis(store, SynthesisDayOf(day), trig);
+}
+
+long double Synthesis(const WorkStore& store, double day, TrigKernel trig) {
+    return Synthesis(store, SynthesisDayOf(day), trig);
+}
+
+bool SynthesisBatch(const WorkStore& store, const SynthesisDay* days, int count, TrigKernel trig,
+                    long double* results) {
+    return WithTrig(
+        trig, [&](auto kernel) { return SynthesisBatchWith(store, days, count, kernel, results); });
+}
+
+void WindowSynthesis(WorkStore& store, const RunContext& ctx) {
+    ctx.Report(RunPhase::WindowSynthesis, 1);
+    store.WindowStart = store.DayIndex[std::max(store.InputCount, 0)];
+    std::fill(store.DaySynthesis.begin(), store.DaySynthesis.end(), 0.0);
+    const int64_t length = static_cast<int64_t>(store.EndDay) - store.WindowStart + 1;
+    if (length <= 0) return;
+    if (length > static_cast<int64_t>(store.DaySynthesis.size())) {
+        throw std::length_error("ForecastWindow longer than DaySynthesis");
+    }
+    // Days after a failing one were cleared above, so units write their own
+    // entries directly and a failure only has to clear them again.
+    auto days = [&](int64_t begin, int64_t end) { SynthesizeDays(store, begin, end, ctx.trig); };
+    SynthesizeInOrder(
+        store, ctx, length, days,
+        [&](int64_t done) {
+            std::fill(store.DaySynthesis.begin() + done, store.DaySynthesis.begin() + length, 0.0);
+        },
+        days);
+}
+
+void EventDetection(WorkStore& store) {
+    std::fill(store.EventDay.begin(), store.EventDay.end(), 0.0);
+    double* forecast = store.LevelForecast.Row(1);
+    std::fill(forecast, forecast + store.LevelForecast.Entries() + 1, 0.0);
+    store.EventCount = 0;
+    const int64_t length = static_cast<int64_t>(store.EndDay) - store.WindowStart + 1;
+    if (length > static_cast<int64_t>(store.DaySynthesis.size())) {
+        throw std::length_error("ForecastWindow longer than DaySynthesis");
+    }
+    const double* synthesis = store.DaySynthesis.data();
+    int32_t count = 0;
+    for (int64_t at = 1; at < length - 1; ++at) {  // inner days only
+        const double v = synthesis[at];
+        if (v > synthesis[at - 1] && v > synthesis[at + 1] && v > store.Threshold) {
+            ++count;
+            store.EventDay[count] = static_cast<double>(store.WindowStart + at);
+            forecast[count] = v;
+        }
+    }
+    store.EventCount = count;
+}
+
+}  // namespace torv

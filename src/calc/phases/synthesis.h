@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+#include "calc/phases/run_context.h"
+#include "calc/store/work_store.h"
+
+namespace torv {
+
+/// The current level's peak components at day d, divided by PeakCount, in
+/// extended precision; callers decide where it is rounded. Throws
+/// InvalidOpError when the level has no peak (0 / 0) and OverflowError when
+/// the running sum leaves the double range. Writes no store.
+long double Synthesis(const WorkStore& store, int32_t day, TrigKernel trig = TrigKernel::Libm);
+
+/// The same for a day held as a double with a whole value (an event day):
+/// bit for bit the result of the integer form.
+long double Synthesis(const WorkStore& store, double day, TrigKernel trig = TrigKernel::Libm);
+
+/// A day as Synthesis takes it: the first product of every angle, formed as
+/// the day's integer or double form forms it, and the day as an integer, for
+/// the kernel's grid index.
+struct SynthesisDay {
+    long double dayTimesTwoPi;
+    int64_t day;
+};
+
+SynthesisDay SynthesisDayOf(int32_t day);
+SynthesisDay SynthesisDayOf(double day);
+
+/// Synthesis at one day in either form.
+long double Synthesis(const WorkStore& store, SynthesisDay day, TrigKernel trig);
+
+/// The same for a level given by its `peakCount` peak bins (peakBins[0..],
+/// in increasing order) and its sums indexed by bin.
+long double SynthesisOfLevel(const int32_t* peakBins, int32_t peakCount, const double* sinSum,
+                             const double* cosSum, SynthesisDay day, TrigKernel trig);
+
+/// The most days SynthesisBatch evaluates together.
+inline constexpr int kSynthesisBatch = 4;
+
+/// Synthesis at `count` (1..kSynthesisBatch) days at once into `results`.
+/// Each day's running sum is a serial chain of roundings; the days' chains
+/// are independent, so together they overlap. Each day still sums its peaks
+/// in increasing j: every value is Synthesis's. Raises nothing: returns false,
+/// with `results` unspecified, when there is no peak or a running sum left the
+/// double range; Synthesis of the days one by one then raises the error.
+bool SynthesisBatch(const WorkStore& store, const SynthesisDay* days, int count, TrigKernel trig,
+                    long double* results);
+
+/// Sets WindowStart to DayIndex[InputCount], clears all of DaySynthesis and
+/// fills it with the rounded Synthesis of every day of the ForecastWindow.
+/// On a failure the days before the failing one hold their values and the rest
+/// stay 0, as if the days had been computed in order.
+void WindowSynthesis(WorkStore& store, const RunContext& ctx);
+
+/// Lists the inner days of the window WindowSynthesis filled whose DaySynthesis is a strict local
+/// maximum above Threshold in EventDay and LevelForecast row 1, and counts them in EventCount; both
+/// stores are cleared first.
+void EventDetection(WorkStore& store);
+
+}  // namespace torv

@@ -1,0 +1,479 @@
+#include "calc/phases/run_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc/run/errors.h"
+#include "calc/run/run_session.h"
+
+namespace torv {
+namespace {
+
+/// The window's tables and the work storage as a fresh start leaves them.
+struct Window {
+    std::unique_ptr<WorkStore> store = std::make_unique<WorkStore>();
+    CellTable input{2, 5};
+    CellTable encoded{1, 5};
+    CellTable result{3, 2};
+    // The default settings: dd.MM.yyyy with a point, a decimal comma.
+    TextContext text{RegionalSettings{}, CivilDate{2024, 6, 15}};
+    RunContext context;
+
+    Window() {
+        WriteTableHeaders(input, encoded, result);
+        context.trig = TrigKernel::Fast;
+    }
+
+    void SetRows(const std::vector<std::pair<std::string, std::string>>& rows) {
+        ConfirmInputCount(*store, std::to_string(rows.size()), input);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            input.SetCell(0, static_cast<int32_t>(i + 1), rows[i].first);
+            input.SetCell(1, static_cast<int32_t>(i + 1), rows[i].second);
+        }
+    }
+    void Read(const std::string& endDate, const std::string& threshold) {
+        ReadRunInputs(*store, {endDate, threshold}, {input, encoded, result}, text);
+    }
+    void Run(const std::string& endDate, const std::string& threshold) {
+        PerformRun(*store, {endDate, threshold}, {input, encoded, result}, text, context);
+    }
+    /// Pretends the last run found `count` events on days 10, 12, ...
+    void SetEvents(int32_t count) {
+        store->EventCount = count;
+        for (int32_t p = 1; p <= count; ++p) {
+            store->EventDay[p] = 8 + 2 * p;
+            store->EventTotal[p] = p;
+            store->LevelForecast.Row(kLevelCount)[p] = p / 10.0;
+        }
+    }
+};
+
+template <typename E>
+std::string MessageOf(Window& w, const std::string& endDate, const std::string& threshold) {
+    try {
+        w.Read(endDate, threshold);
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
+TEST(RunDriver, ResultRowsGrowFromRunToRun) {
+    Window w;
+    w.SetEvents(3);
+    WriteRunResults(*w.store, w.result, w.text.settings);
+    EXPECT_EQ(w.result.RowCount(), 4);
+    EXPECT_EQ(w.result.Cell(0, 1), "15.12.2000");
+    EXPECT_EQ(w.result.Cell(1, 3), "3");
+    EXPECT_EQ(w.result.Cell(2, 1), "0,1");
+
+    // The next run empties rows 1..3 (4 to 6), then writes 4 events (6 to 9).
+    w.SetRows({{"01.01.2001", "1"}});
+    w.Read("10.01.2001", "0");
+    EXPECT_EQ(w.result.RowCount(), 6);
+    for (int32_t r = 1; r <= 3; ++r) EXPECT_EQ(w.result.Cell(0, r), "");
+    w.SetEvents(4);
+    WriteRunResults(*w.store, w.result, w.text.settings);
+    EXPECT_EQ(w.result.RowCount(), 9);
+    EXPECT_EQ(w.result.Cell(0, 4), "21.12.2000");
+    for (int32_t r = 5; r <= 8; ++r) EXPECT_EQ(w.result.Cell(1, r), "");
+}
+
+TEST(RunDriver, DayIndicesAndEncodedDates) {
+    Window w;
+    w.SetRows({{"05.12.2000", "1"},
+               {"06.12.2000", "2"},
+               {"04.12.2000", "3"},
+               {"05.12.2000 12:00", "4"},
+               {"04.12.2000 12:00", "5"}});
+    w.Read("01.01.2001", "0");
+    const int32_t days[] = {0, 1, -1, 0, 0};
+    const char* encoded[] = {"36865", "36866", "36864", "36865,5", "36864,5"};
+    for (int32_t r = 1; r <= 5; ++r) {
+        EXPECT_EQ(w.store->DayIndex[r], days[r - 1]) << r;
+        EXPECT_EQ(w.encoded.Cell(0, r), encoded[r - 1]) << r;
+        EXPECT_EQ(w.store->Value[r], r);
+    }
+    EXPECT_EQ(w.store->DayOffset[4], 0.5);
+    EXPECT_EQ(w.store->EndDate(), 36892.0);
+    EXPECT_EQ(w.store->EndDay, 27);
+}
+
+// Each failure of the input step changes exactly what was done before it.
+TEST(RunDriver, FailureAtEachInputStep) {
+    struct Case {
+        const char* what;
+        std::string endDate, threshold, date2, value2;
+        std::string message;
+        bool endDateSet, thresholdSet;
+    };
+    const Case cases[] = {
+        {"end date", "31.02.2025", "1", "02.01.2001", "2",
+         "'31.02.2025' is not a valid date and time", false, false},
+        {"threshold", "01.02.2025", "1.5", "02.01.2001", "2",
+         "'1.5' is not a valid floating point value", true, false},
+        {"threshold overflow", "01.02.2025", "1E309", "02.01.2001", "2", "Floating point overflow",
+         true, false},
+        {"threshold beyond extended", "01.02.2025", "1E5000", "02.01.2001", "2",
+         "'1E5000' is not a valid floating point value", true, false},
+        {"row date", "01.02.2025", "1", "", "2", "'' is not a valid date and time", true, true},
+        {"row value", "01.02.2025", "1", "02.01.2001", "x",
+         "'x' is not a valid floating point value", true, true},
+        {"row value overflow", "01.02.2025", "1", "02.01.2001", "-2E308", "Floating point overflow",
+         true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w.SetEvents(3);
+        w.store->EndDate() = -7;
+        w.store->Threshold = -7;
+        w.store->Value[2] = -7;
+        w.encoded.SetCell(0, 2, "old");
+        w.SetRows({{"01.01.2001", "1,5"}, {c.date2, c.value2}, {"03.01.2001", "3"}});
+        std::string message;
+        try {
+            w.Read(c.endDate, c.threshold);
+        } catch (const Error& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.message);
+        // Step 1 always ran: rows of the earlier run emptied, the table grown.
+        EXPECT_EQ(w.result.RowCount(), 4);
+        EXPECT_EQ(w.store->EndDate() != -7, c.endDateSet);
+        EXPECT_EQ(w.store->Threshold != -7, c.thresholdSet);
+        const bool rowsRead = c.thresholdSet;
+        EXPECT_EQ(w.store->Value[1] == 1.5, rowsRead);
+        EXPECT_EQ(w.encoded.Cell(0, 1) == "36892", rowsRead);
+        // Row 2 failed or was never reached: nothing of it is stored.
+        EXPECT_EQ(w.store->Value[2], -7);
+        EXPECT_EQ(w.encoded.Cell(0, 2), "old");
+        EXPECT_EQ(w.store->EventCount, 3);
+    }
+}
+
+TEST(RunDriver, RefusesRowCountsOutsideTheStores) {
+    struct Case {
+        int32_t count;
+        std::string message;
+    };
+    const Case cases[] = {
+        {0,
+         "Количество вводных данных равно 0: введите число не меньше 1 и нажмите кнопку "
+         "подтверждения количества вводных данных"},
+        {-5,
+         "Количество вводных данных равно -5: введите число не меньше 1 и нажмите кнопку "
+         "подтверждения количества вводных данных"},
+        {20001,
+         "Количество вводных данных 20001 больше допустимого: расчет возможен не более чем для "
+         "20000 вводных данных"},
+    };
+    for (const auto& c : cases) {
+        Window w;
+        w.store->InputCount = c.count;
+        w.input.SetCell(0, 1, "01.01.2001");
+        w.input.SetCell(1, 1, "1");
+        EXPECT_EQ(MessageOf<CapacityError>(w, "01.02.2001", "0,5"), c.message);
+        // Steps 1 to 4 ran; no row was read.
+        EXPECT_EQ(w.store->Threshold, 0.5);
+        EXPECT_EQ(w.store->EndDay, 58);
+        EXPECT_EQ(w.encoded.Cell(0, 1), "");
+    }
+}
+
+TEST(RunDriver, RefusesWindowsLongerThanTheStore) {
+    Window w;
+    w.SetRows({{"01.01.1900", "1"}});
+    EXPECT_EQ(MessageOf<CapacityError>(w, "01.01.2500", "0"),
+              "Период прогноза от даты последней строки вводных данных до даты окончания "
+              "прогноза составляет 219147 дней, больше допустимых 200000 дней");
+    EXPECT_EQ(w.encoded.Cell(0, 1), "2");
+    // The longest window that fits is accepted.
+    EXPECT_EQ(MessageOf<CapacityError>(w, "31.07.2447", "0"), "<no error>");
+    EXPECT_NE(MessageOf<CapacityError>(w, "01.08.2447", "0").find(" 200001 "), std::string::npos);
+}
+
+TEST(RunDriver, ConfirmInputCount) {
+    struct Case {
+        std::string text;
+        int32_t inputCount, rowCount, fixedRows;
+    };
+    const Case cases[] = {
+        {"12", 12, 13, 1}, {"  $1F", 31, 32, 1}, {"4", 4, 5, 1},
+        {"0", 0, 1, 0},    {"-3", -3, 1, 0},     {"2147483647", 2147483647, 1, 0},
+    };
+    for (const auto& c : cases) {
+        WorkStore store;
+        CellTable input(2, 5);
+        ConfirmInputCount(store, c.text, input);
+        EXPECT_EQ(store.InputCount, c.inputCount) << c.text;
+        EXPECT_EQ(input.RowCount(), c.rowCount) << c.text;
+        EXPECT_EQ(input.FixedRows(), c.fixedRows) << c.text;
+    }
+
+    WorkStore store;
+    CellTable input(2, 5);
+    ConfirmInputCount(store, "7", input);
+    for (const char* bad : {"2147483648", "12 ", ""}) {
+        EXPECT_THROW(ConfirmInputCount(store, bad, input), ConvertError);
+        EXPECT_EQ(store.InputCount, 7);
+        EXPECT_EQ(input.RowCount(), 8);
+    }
+}
+
+// A whole run, then the same run on a used store: nothing of the first
+// carries into the second.
+TEST(RunDriver, RunsShareNothing) {
+    const std::vector<std::pair<std::string, std::string>> rows = {{"01.01.2001", "3"},
+                                                                   {"20.01.2001", "-1"},
+                                                                   {"11.02.2001", "4"},
+                                                                   {"02.03.2001", "1,5"},
+                                                                   {"25.03.2001", "5"}};
+    Window fresh;
+    fresh.SetRows(rows);
+    fresh.Run("30.06.2001", "0");
+    ASSERT_GT(fresh.store->EventCount, 0);
+
+    Window used;
+    used.SetRows({{"05.05.2005", "100"},
+                  {"06.07.2006", "-40"},
+                  {"01.01.2007", "7"},
+                  {"01.02.2007", "1"},
+                  {"09.09.2007", "2"},
+                  {"10.10.2008", "9"}});
+    used.Run("01.06.2009", "-100");
+    used.SetRows(rows);
+    used.Run("30.06.2001", "0");
+
+    ASSERT_EQ(used.store->EventCount, fresh.store->EventCount);
+    for (int32_t p = 1; p <= fresh.store->EventCount; ++p) {
+        EXPECT_EQ(used.store->EventDay[p], fresh.store->EventDay[p]);
+        EXPECT_EQ(used.store->EventTotal[p], fresh.store->EventTotal[p]);
+        EXPECT_EQ(used.result.Cell(0, p), fresh.result.Cell(0, p));
+        EXPECT_EQ(used.result.Cell(1, p), fresh.result.Cell(1, p));
+        EXPECT_EQ(used.result.Cell(2, p), fresh.result.Cell(2, p));
+    }
+}
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+const Rows kGoodRows = {{"01.01.2001", "3"},
+                        {"20.01.2001", "-1"},
+                        {"11.02.2001", "4"},
+                        {"02.03.2001", "1,5"},
+                        {"25.03.2001", "5"}};
+
+/// The result texts of a run, or its error message.
+std::vector<std::string> Outcome(Window& w, const std::string& endDate,
+                                 const std::string& threshold) {
+    try {
+        w.Run(endDate, threshold);
+    } catch (const Error& e) {
+        return {"error: " + e.message()};
+    }
+    std::vector<std::string> texts;
+    for (int32_t r = 1; r <= w.store->EventCount; ++r) {
+        for (int col = 0; col < 3; ++col) texts.push_back(w.result.Cell(col, r));
+    }
+    return texts;
+}
+
+// Every bad input fails with its message, and the run after it on good input
+// gives what a run on a fresh start gives.
+TEST(RunDriver, BadInputsFailClearlyAndTheNextRunIsAsOnAFreshStart) {
+    Window fresh;
+    fresh.SetRows(kGoodRows);
+    const auto expected = Outcome(fresh, "30.06.2001", "0");
+    ASSERT_GT(expected.size(), 0u);
+    ASSERT_EQ(expected[0].rfind("error", 0), std::string::npos) << expected[0];
+
+    const std::string digits(1 << 20, '7');
+    const std::string blanksThenDate = std::string(1 << 20, ' ') + "01.01.2001x";
+    struct Case {
+        const char* name;
+        Rows rows;
+        std::string endDate, threshold;
+        std::string message;
+        int32_t count = 0;  // 0: the number of rows
+    };
+    const Case cases[] = {
+        {"tab in a date",
+         {{"01.01.2001\t", "1"}},
+         "01.03.2001",
+         "0",
+         "'01.01.2001\t' is not a valid date and time"},
+        {"control character in a value",
+         {{"01.01.2001", "1\x01"}},
+         "01.03.2001",
+         "0",
+         "'1\x01' is not a valid floating point value"},
+        {"NUL character",
+         {{"01.01.2001", std::string("1\0x", 3)}},
+         "01.03.2001",
+         "0",
+         "'" + std::string("1\0x", 3) + "' is not a valid floating point value"},
+        {"invalid UTF-8",
+         {{"\xff\xfe"
+           "01.01.2001",
+           "1"}},
+         "01.03.2001",
+         "0",
+         "'\xff\xfe"
+         "01.01.2001' is not a valid date and time"},
+        {"a megabyte of digits",
+         {{"01.01.2001", digits}},
+         "01.03.2001",
+         "0",
+         "'" + digits + "' is not a valid floating point value"},
+        {"a megabyte of blanks",
+         {{blanksThenDate, "1"}},
+         "01.03.2001",
+         "0",
+         "'" + blanksThenDate + "' is not a valid date and time"},
+        {"value beyond the double range",
+         {{"01.01.2001", "1,8E308"}},
+         "01.03.2001",
+         "0",
+         "Floating point overflow"},
+        {"value beyond the extended range",
+         {{"01.01.2001", "1E4933"}},
+         "01.03.2001",
+         "0",
+         "'1E4933' is not a valid floating point value"},
+        {"threshold beyond the double range", kGoodRows, "01.03.2001", "-1E309",
+         "Floating point overflow"},
+        {"end date of year 10000", kGoodRows, "01.01.10000", "0",
+         "'01.01.10000' is not a valid date and time"},
+        {"count beyond the capacity", kGoodRows, "01.03.2001", "0",
+         "Количество вводных данных 20001 больше допустимого: расчет возможен не более чем для "
+         "20000 вводных данных",
+         20001},
+        {"largest count", kGoodRows, "01.03.2001", "0",
+         "Количество вводных данных 2147483647 больше допустимого: расчет возможен не более чем "
+         "для 20000 вводных данных",
+         2147483647},
+        {"window beyond the capacity",
+         {{"01.01.0001", "1"}, {"02.01.0001", "2"}},
+         "31.12.9999",
+         "0",
+         "Период прогноза от даты последней строки вводных данных до даты окончания прогноза "
+         "составляет 3652058 дней, больше допустимых 200000 дней"},
+        {"no peaks",
+         {{"01.01.2001", "0"}, {"05.01.2001", "0"}},
+         "01.03.2001",
+         "0",
+         "Invalid floating point operation"},
+        {"no peaks, end date before the last row",
+         {{"01.01.2001", "0"}, {"05.01.2001", "0"}},
+         "01.12.2000",
+         "0",
+         "Invalid floating point operation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.SetRows(c.rows);
+        if (c.count != 0) w.store->InputCount = c.count;
+        const auto failed = Outcome(w, c.endDate, c.threshold);
+        EXPECT_EQ(failed, std::vector<std::string>{"error: " + c.message});
+        w.SetRows(kGoodRows);
+        EXPECT_EQ(Outcome(w, "30.06.2001", "0"), expected);
+    }
+}
+
+// The calendar's first and last years and an end date before the last row
+// are no errors.
+TEST(RunDriver, EdgesOfTheCalendarRun) {
+    struct Case {
+        const char* name;
+        Rows rows;
+        std::string endDate;
+        bool events;
+    };
+    const Case cases[] = {
+        {"year 1",
+         {{"01.01.0001", "2"}, {"17.02.0001", "-1"}, {"03.03.0001", "4"}},
+         "30.06.0001",
+         true},
+        {"year 9999",
+         {{"01.01.9999", "2"}, {"17.02.9999", "-1"}, {"03.03.9999", "4"}},
+         "31.12.9999",
+         true},
+        {"end date before the last row", kGoodRows, "01.01.2001", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.SetRows(c.rows);
+        const auto outcome = Outcome(w, c.endDate, "-1000");
+        ASSERT_TRUE(outcome.empty() || outcome[0].rfind("error", 0) == std::string::npos)
+            << outcome[0];
+        EXPECT_EQ(w.store->EventCount > 0, c.events);
+        EXPECT_EQ(outcome.size(), 3u * w.store->EventCount);
+    }
+}
+
+// Our sine/cosine and the C library's agree to their last bits, so the two
+// give the same forecast: the same events and peaks, and values that agree to
+// the last bits of the series' own magnitude (a level value near 0 is a sum of
+// much larger terms, so only its absolute error is small).
+TEST(RunDriver, OurSineCosineGivesTheCLibrarysForecast) {
+    const struct {
+        Rows rows;
+        const char* endDate;
+    } cases[] = {
+        {kGoodRows, "30.06.2001"},
+        {{{"12.01.2022", "14"},
+          {"03.04.2022", "22,5"},
+          {"19.06.2022", "9"},
+          {"28.09.2022", "17"},
+          {"15.12.2022", "31"},
+          {"02.03.2023", "12"},
+          {"21.05.2023", "26"},
+          {"07.09.2023", "8,5"},
+          {"30.11.2023", "19"},
+          {"18.02.2024", "24"},
+          {"06.06.2024", "11"},
+          {"25.10.2024", "28"}},
+         "31.12.2026"},
+    };
+    for (const auto& c : cases) {
+        RunSession libm({.threads = 1, .trig = TrigKernel::Libm});
+        RunSession fast({.threads = 1, .trig = TrigKernel::Fast});
+        for (RunSession* session : {&libm, &fast}) {
+            session->ConfirmInputCount(std::to_string(c.rows.size()));
+            for (std::size_t i = 0; i < c.rows.size(); ++i) {
+                session->InputTable().SetCell(0, static_cast<int32_t>(i + 1), c.rows[i].first);
+                session->InputTable().SetCell(1, static_cast<int32_t>(i + 1), c.rows[i].second);
+            }
+            session->Run({c.endDate, "0"}, {RegionalSettings{}, CivilDate{2024, 6, 15}});
+        }
+        const RunRecord& a = *fast.Record();
+        const RunRecord& b = *libm.Record();
+        ASSERT_EQ(a.events.size(), b.events.size());
+        for (int level = 1; level <= kLevelCount; ++level) {
+            EXPECT_EQ(a.Level(level).peakBins, b.Level(level).peakBins) << level;
+        }
+        double scale = 0;
+        for (const RecordedRow& row : a.rows) scale = std::max(scale, std::abs(row.value));
+        const double tolerance = 0x1p-44 * scale;  // 2^-44 relative: the last 8 bits
+        double worst = 0;
+        for (std::size_t p = 0; p < a.events.size(); ++p) {
+            EXPECT_EQ(a.events[p].day, b.events[p].day);
+            for (int level = 1; level <= kLevelCount; ++level) {
+                worst =
+                    std::max(worst, std::abs(a.events[p].Level(level) - b.events[p].Level(level)));
+            }
+            worst = std::max(worst, std::abs(a.events[p].total - b.events[p].total));
+        }
+        EXPECT_LE(worst, tolerance) << c.endDate;
+    }
+}
+
+}  // namespace
+}  // namespace torv

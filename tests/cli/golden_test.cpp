@@ -1,0 +1,90 @@
+// The checked-in outputs of torv-cli for the shipped examples: a run must
+// reproduce them byte for byte. They change only when a forecast changes on
+// purpose, in the same commit, whose message says why.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+
+namespace torv::cli {
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+struct Golden {
+    const char* name;
+    const char* input;
+    std::vector<std::string> args;
+};
+
+// The README's example, and one with times of day and rows before day 0.
+const Golden kGolden[] = {
+    {"events", "events.tsv", {"--end-date", "31.12.2025", "--threshold", "5"}},
+    {"shifts", "shifts.tsv", {"--end-date", "31.12.2004 12:00", "--threshold", "2"}},
+};
+
+const std::vector<std::string> kSettings = {"--short-date-format", "dd.MM.yyyy",
+                                            "--decimal-separator", ","};
+
+std::string GoldenPath(const Golden& g, const char* format) {
+    return std::string(TORV_SOURCE_DIR) + "/tests/golden/" + g.name + "." + format;
+}
+
+TEST(Golden, RunsReproduceTheCheckedInOutputs) {
+    for (const Golden& g : kGolden) {
+        for (const char* format : {"tsv", "json"}) {
+            SCOPED_TRACE(std::string(g.name) + "." + format);
+            std::vector<std::string> args = kSettings;
+            args.insert(args.end(), g.args.begin(), g.args.end());
+            args.insert(args.end(),
+                        {"--format", format, std::string(TORV_EXAMPLES_DIR) + "/" + g.input});
+            const std::string expected = ReadText(GoldenPath(g, format));
+            ASSERT_FALSE(expected.empty());
+            for (const char* threads : {"1", "2", "3"}) {
+                std::vector<std::string> withThreads = args;
+                withThreads.insert(withThreads.end(), {"--threads", threads});
+                std::istringstream in;
+                std::ostringstream out, err;
+                ASSERT_EQ(
+                    RunCli(withThreads, in, out, err, RegionalSettings{}, CivilDate{2024, 6, 15}),
+                    0)
+                    << err.str();
+                EXPECT_EQ(out.str(), expected) << threads << " threads";
+            }
+            // The program itself, with the settings of its environment overridden.
+            std::string command = std::string("LC_ALL=C ") + TORV_CLI_PATH;
+            for (const std::string& a : args) command += " '" + a + "'";
+            FILE* pipe = popen(command.c_str(), "r");
+            ASSERT_NE(pipe, nullptr);
+            std::string printed;
+            char buffer[4096];
+            while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+                printed.append(buffer, n);
+            EXPECT_EQ(pclose(pipe), 0);
+            EXPECT_EQ(printed, expected);
+        }
+    }
+}
+
+// The README shows the example's command and quotes its checked-in output.
+TEST(Golden, TheReadmeQuotesTheExample) {
+    const std::string readme = ReadText(std::string(TORV_SOURCE_DIR) + "/README.md");
+    std::string quoted;
+    std::istringstream lines(ReadText(GoldenPath(kGolden[0], "tsv")));
+    for (std::string line; std::getline(lines, line);) quoted += "    " + line + "\n";
+    EXPECT_NE(readme.find(quoted), std::string::npos) << "README lacks:\n" << quoted;
+}
+
+}  // namespace
+}  // namespace torv::cli
