@@ -12,6 +12,7 @@
 #include "ui/error_report.h"
 #include "ui/run_progress.h"
 #include "ui/string_grid.h"
+#include "ui/window_features.h"
 #include "ui/window_tables.h"
 
 namespace torv {
@@ -69,9 +70,23 @@ TForm2::TForm2(RegionalSettings settings, RunSessionOptions options, QWidget* pa
     move(kLeft, kTop);
     FormCreate();
     StringGrid1->setFocus();
+    AttachWindowFeatures(*this);
 }
 
-TForm2::~TForm2() = default;
+void TForm2::addTableAction(QAction* action, int menus) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    if (menus & InputMenu) StringGrid1->addMenuActions({action});
+    if (menus & ResultMenu) StringGrid3->addMenuActions({action});
+}
+
+TForm2::~TForm2() {
+    // The grids listen to the session's tables, which go before the window's
+    // children would.
+    delete StringGrid1;
+    delete StringGrid2;
+    delete StringGrid3;
+}
 
 void TForm2::createControls(double scale) {
     auto button = [&](const char* name, const QString& caption, Geometry g) {
@@ -168,6 +183,7 @@ void TForm2::Button1Click() {
     }
     running_ = false;
     if (failed && !closeAfterRun_) ShowErrorReport(failure);
+    emit runFinished(session_.RecordIsLatest());
     if (closeAfterRun_) close();
 }
 

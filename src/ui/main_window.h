@@ -6,6 +6,7 @@
 #include "calc/run/run_session.h"
 #include "calc/text/regional_settings.h"
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 
@@ -35,6 +36,16 @@ public:
     /// Asks a running run to stop, as the dialog's Cancel does.
     void cancelRun();
 
+    /// The tables whose context menus offer an action.
+    enum TableMenu { InputMenu = 1, ResultMenu = 2, AllTableMenus = InputMenu | ResultMenu };
+    /// Offers `action` in the context menus of the given tables; its
+    /// shortcut works with the focus anywhere in the window. The window keeps
+    /// its 13 controls: features beyond them are reached this way.
+    void addTableAction(QAction* action, int menus = AllTableMenus);
+
+    /// The regional settings the window's texts are converted with.
+    const RegionalSettings& settings() const { return settings_; }
+
     CellTable& inputTable() { return session_.InputTable(); }
     CellTable& encodedTable() { return session_.EncodedTable(); }
     CellTable& resultTable() { return session_.ResultTable(); }
@@ -53,6 +64,11 @@ public:
     QPushButton* Button4;
     QLineEdit* Edit3;
     QPushButton* Button5;
+
+signals:
+    /// A run ended: with a new record when `completed`, otherwise failed or
+    /// cancelled.
+    void runFinished(bool completed);
 
 public slots:
     void FormCreate();

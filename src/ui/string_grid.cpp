@@ -47,12 +47,12 @@ StringGrid::StringGrid(CellTable* table, Settings settings, double scale, QWidge
     currentRow_ = std::min(table_->FixedRows(), table_->RowCount() - 1);
     anchorCol_ = currentCol_;
     anchorRow_ = currentRow_;
-    table_->SetListener([this](CellTable::Change change) { onTableChanged(change); });
+    listenerId_ = table_->AddListener([this](CellTable::Change change) { onTableChanged(change); });
     setSettings(std::move(settings), scale);
 }
 
 StringGrid::~StringGrid() {
-    table_->SetListener(nullptr);
+    table_->RemoveListener(listenerId_);
 }
 
 void StringGrid::setSettings(Settings settings, double scale) {
@@ -245,8 +245,10 @@ void StringGrid::moveTo(int col, int64_t row, bool extend) {
     const auto target =
         static_cast<int32_t>(std::clamp<int64_t>(row, table_->FixedRows(), table_->RowCount() - 1));
     if (editing_ && (col != editCol_ || target != editRow_)) closeEditor();
+    const bool moved = col != currentCol_ || target != currentRow_;
     currentCol_ = col;
     currentRow_ = target;
+    if (moved) emit currentCellChanged(currentCol_, currentRow_);
     if (!(extend && settings_.options.testFlag(RangeSelect))) {
         anchorCol_ = currentCol();
         anchorRow_ = currentRow();
@@ -283,7 +285,12 @@ void StringGrid::onTableChanged(CellTable::Change change) {
             }
             break;
         case CellTable::Change::RowCount:
-            currentRow_ = std::clamp(currentRow_, table_->FixedRows(), table_->RowCount() - 1);
+            if (const int32_t row =
+                    std::clamp(currentRow_, table_->FixedRows(), table_->RowCount() - 1);
+                row != currentRow_) {
+                currentRow_ = row;
+                emit currentCellChanged(currentCol_, currentRow_);
+            }
             anchorRow_ = std::clamp(anchorRow_, table_->FixedRows(), table_->RowCount() - 1);
             if (editing_ && (editRow_ != currentRow() || editCol_ != currentCol())) closeEditor();
             updateScrollBars();
@@ -414,6 +421,7 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || hit.row < table_->FixedRows()) return;
     moveTo(hit.col, hit.row, false);
     openEditor(false);
+    emit cellActivated(hit.col, hit.row);
 }
 
 void StringGrid::contextMenuEvent(QContextMenuEvent* e) {
@@ -423,7 +431,15 @@ void StringGrid::contextMenuEvent(QContextMenuEvent* e) {
         QAction* pasteAction = menu.addAction(QStringLiteral("Вставить"), this, &StringGrid::paste);
         pasteAction->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
     }
+    if (!menuActions_.isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(menuActions_);
+    }
     menu.exec(e->globalPos());
+}
+
+void StringGrid::addMenuActions(const QList<QAction*>& actions) {
+    menuActions_.append(actions);
 }
 
 // ---- clipboard ----

@@ -7,6 +7,7 @@
 
 #include "calc/run/cell_table.h"
 
+class QAction;
 class QLineEdit;
 
 namespace torv {
@@ -83,6 +84,17 @@ public:
 
     QSize sizeHint() const override;
 
+    /// Actions the grid's context menu offers after its own (copy, paste),
+    /// for features of the window around it. The grid does not own them.
+    void addMenuActions(const QList<QAction*>& actions);
+
+signals:
+    /// The current cell moved, by the user or by a call.
+    void currentCellChanged(int col, int row);
+    /// A body cell was double-clicked (after an editable grid has opened its
+    /// editor on it).
+    void cellActivated(int col, int row);
+
 public slots:
     /// The selected block as TAB-separated lines onto the clipboard.
     void copySelection();
@@ -145,6 +157,8 @@ private:
     int32_t fullyVisibleRows() const;
 
     CellTable* table_;
+    int listenerId_ = 0;
+    QList<QAction*> menuActions_;
     Settings settings_;
     std::vector<int> widths_;  // scaled
     int rowHeight_ = 24;

@@ -39,8 +39,17 @@ void CellTable::SetCell(int col, int32_t row, std::string text) {
     Notify(Change::Cell);
 }
 
+int CellTable::AddListener(Listener listener) {
+    listeners_.emplace_back(nextListenerId_, std::move(listener));
+    return nextListenerId_++;
+}
+
+void CellTable::RemoveListener(int id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
 void CellTable::Notify(Change change) const {
-    if (listener_) listener_(change);
+    for (const auto& [id, listener] : listeners_) listener(change);
 }
 
 }  // namespace torv

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace torv {
@@ -38,7 +39,10 @@ public:
     /// Number of rows that hold at least one written cell.
     std::size_t StoredRowCount() const { return rows_.size(); }
 
-    void SetListener(Listener listener) { listener_ = std::move(listener); }
+    /// Calls `listener` after every change until RemoveListener(id) with the
+    /// id returned; several may listen (a view, an autosave).
+    int AddListener(Listener listener);
+    void RemoveListener(int id);
 
 private:
     void Notify(Change change) const;
@@ -47,7 +51,8 @@ private:
     int32_t rowCount_;
     int32_t fixedRows_;
     std::map<int32_t, std::vector<std::string>> rows_;
-    Listener listener_;
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextListenerId_ = 1;
 };
 
 }  // namespace torv

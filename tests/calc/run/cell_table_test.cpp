@@ -63,12 +63,20 @@ TEST(CellTable, HeaderRowDroppedForGood) {
 TEST(CellTable, ListenerHearsEveryKindOfChange) {
     CellTable t(1, 5);
     std::vector<CellTable::Change> seen;
-    t.SetListener([&](CellTable::Change c) { seen.push_back(c); });
+    int others = 0;
+    const int id = t.AddListener([&](CellTable::Change c) { seen.push_back(c); });
+    const int other = t.AddListener([&](CellTable::Change) { ++others; });
     t.SetCell(0, 1, "x");
     t.SetRowCount(5);  // equal: nothing
     t.SetRowCount(6);
     EXPECT_EQ(seen, (std::vector<CellTable::Change>{CellTable::Change::Cell,
                                                     CellTable::Change::RowCount}));
+    EXPECT_EQ(others, 2);
+    t.RemoveListener(id);
+    t.SetCell(0, 2, "y");
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(others, 3);
+    t.RemoveListener(other);
 }
 
 }  // namespace
