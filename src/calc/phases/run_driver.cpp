@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "calc/phases/float_store.h"
+#include "calc/run/capacity_messages.h"
 #include "calc/run/errors.h"
 #include "calc/text/text_conversions.h"
 
@@ -31,10 +32,6 @@ void EmptyPreviousResults(const WorkStore& store, CellTable& result) {
     }
 }
 
-std::string Quantity(long long n) {
-    return std::to_string(n);
-}
-
 }  // namespace
 
 void ReadRunInputs(WorkStore& store, const RunTexts& texts, RunTables tables,
@@ -47,16 +44,8 @@ void ReadRunInputs(WorkStore& store, const RunTexts& texts, RunTables tables,
                                  static_cast<long double>(kDayEpoch));
 
     const int32_t n = store.InputCount;
-    if (n < 1) {
-        throw CapacityError("Количество вводных данных равно " + Quantity(n) +
-                            ": введите число не меньше 1 и нажмите кнопку "
-                            "подтверждения количества вводных данных");
-    }
-    if (n > kInputCapacity) {
-        throw CapacityError("Количество вводных данных " + Quantity(n) +
-                            " больше допустимого: расчет возможен не более чем для " +
-                            Quantity(kInputCapacity) + " вводных данных");
-    }
+    if (n < 1) throw CapacityError(NoInputRowsMessage(n));
+    if (n > kInputCapacity) throw CapacityError(TooManyInputRowsMessage(n));
 
     for (int32_t r = 1; r <= n; ++r) {
         const double d = ParseDateText(tables.input.Cell(0, r), text.settings, text.today);
@@ -69,13 +58,7 @@ void ReadRunInputs(WorkStore& store, const RunTexts& texts, RunTables tables,
     }
 
     const long long windowDays = static_cast<long long>(store.EndDay) - store.DayIndex[n] + 1;
-    if (windowDays > kWindowCapacity) {
-        throw CapacityError(
-            "Период прогноза от даты последней строки вводных данных до даты "
-            "окончания прогноза составляет " +
-            Quantity(windowDays) + " дней, больше допустимых " + Quantity(kWindowCapacity) +
-            " дней");
-    }
+    if (windowDays > kWindowCapacity) throw CapacityError(WindowTooLongMessage(windowDays));
 }
 
 void WriteRunResults(const WorkStore& store, CellTable& result, const RegionalSettings& settings) {

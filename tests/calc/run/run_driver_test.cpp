@@ -195,7 +195,10 @@ TEST(RunDriver, RefusesWindowsLongerThanTheStore) {
     EXPECT_EQ(w.encoded.Cell(0, 1), "2");
     // The longest window that fits is accepted.
     EXPECT_EQ(MessageOf<CapacityError>(w, "31.07.2447", "0"), "<no error>");
-    EXPECT_NE(MessageOf<CapacityError>(w, "01.08.2447", "0").find(" 200001 "), std::string::npos);
+    EXPECT_NE(MessageOf<CapacityError>(w, "01.08.2447", "0").find(" 200001 день, "),
+              std::string::npos);
+    EXPECT_NE(MessageOf<CapacityError>(w, "02.08.2447", "0").find(" 200002 дня, "),
+              std::string::npos);
 }
 
 TEST(RunDriver, ConfirmInputCount) {
