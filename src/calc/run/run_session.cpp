@@ -10,19 +10,16 @@ namespace torv {
 namespace {
 
 /// Builds the record of a run as it goes: each level's spectrum while it is
-/// current, the rest once the run has ended.
+/// current, the rest once the run has ended. It fills a record nobody else
+/// holds, reusing its storage: a fresh record's megabytes would cost page
+/// faults worth several percent of a short run.
 class RecordBuilder : public RunObserver {
 public:
-    RecordBuilder(const TextContext& text, TrigKernel trig)
-        : record_(std::make_shared<RunRecord>()) {
+    RecordBuilder(std::shared_ptr<RunRecord> record, const TextContext& text, TrigKernel trig)
+        : record_(std::move(record)) {
         record_->settings = text.settings;
         record_->trig = trig;
-        for (RecordedLevel& level : record_->levels) {
-            level.cosSum.resize(kBinCount + 1);
-            level.sinSum.resize(kBinCount + 1);
-            level.amplitude.resize(kBinCount + 1);
-            level.peakBins.reserve(kPeakCapacity);
-        }
+        record_->rows.clear();
     }
 
     void RowRead(int32_t row, double dateTime, const WorkStore& store) override {
@@ -32,13 +29,15 @@ public:
 
     void LevelSelected(int level, const WorkStore& store) override {
         RecordedLevel& out = record_->levels[static_cast<std::size_t>(level - 1)];
-        std::copy_n(&store.CosSum[1], kBinCount, out.cosSum.begin() + 1);
-        std::copy_n(&store.SinSum[1], kBinCount, out.sinSum.begin() + 1);
-        std::copy_n(&store.Amplitude[1], kBinCount, out.amplitude.begin() + 1);
+        // Index 0 of the work storage's bin arrays is never written: 0, as
+        // the record's index 0 should be.
+        out.cosSum.assign(store.CosSum.begin(), store.CosSum.begin() + kBinCount + 1);
+        out.sinSum.assign(store.SinSum.begin(), store.SinSum.begin() + kBinCount + 1);
+        out.amplitude.assign(store.Amplitude.begin(), store.Amplitude.begin() + kBinCount + 1);
         out.peakBins.assign(&store.PeakBin[1], &store.PeakBin[1] + store.PeakCount);
     }
 
-    std::shared_ptr<const RunRecord> Finish(const WorkStore& store) {
+    std::shared_ptr<RunRecord> Finish(const WorkStore& store) {
         RunRecord& r = *record_;
         r.endDate = store.EndDate();
         r.endDay = store.EndDay;
@@ -47,16 +46,23 @@ public:
         const int64_t length = std::max<int64_t>(0, int64_t{store.EndDay} - store.WindowStart + 1);
         r.windowSynthesis.assign(store.DaySynthesis.begin(), store.DaySynthesis.begin() + length);
         r.events.resize(static_cast<std::size_t>(store.EventCount));
+        for (int level = 1; level <= kLevelCount; ++level) {
+            const double* values = store.LevelForecast.Row(level);
+            for (int32_t p = 1; p <= store.EventCount; ++p) {
+                r.events[static_cast<std::size_t>(p - 1)]
+                    .levels[static_cast<std::size_t>(level - 1)] = values[p];
+            }
+        }
         for (int32_t p = 1; p <= store.EventCount; ++p) {
             RecordedEvent& e = r.events[static_cast<std::size_t>(p - 1)];
             e.day = static_cast<int32_t>(store.EventDay[p]);
-            for (int level = 1; level <= kLevelCount; ++level) {
-                e.levels[static_cast<std::size_t>(level - 1)] = store.LevelForecast.Row(level)[p];
-            }
             e.total = store.EventTotal[p];
         }
         return std::move(record_);
     }
+
+    /// The record back, unpublished, after a run that did not end well.
+    std::shared_ptr<RunRecord> Release() { return std::move(record_); }
 
 private:
     std::shared_ptr<RunRecord> record_;
@@ -70,6 +76,15 @@ struct RunSession::State {
         context.trig = options.trig;
         context.control = &control;
         context.workers = &workers;
+        // The first run's record gets storage made now, with the work storage,
+        // rather than during the run.
+        spare = std::make_shared<RunRecord>();
+        for (RecordedLevel& level : spare->levels) {
+            level.cosSum.resize(kBinCount + 1);
+            level.sinSum.resize(kBinCount + 1);
+            level.amplitude.resize(kBinCount + 1);
+            level.peakBins.reserve(kPeakCapacity);
+        }
     }
 
     // Some megabytes, so it lives on the heap like the rest.
@@ -81,6 +96,8 @@ struct RunSession::State {
     CellTable encoded{1, 5};
     CellTable result{3, 2};
     std::shared_ptr<const RunRecord> record;
+    /// An earlier record kept for its storage; reused once nobody else holds it.
+    std::shared_ptr<RunRecord> spare;
     bool recordIsLatest = true;
 };
 
@@ -123,10 +140,25 @@ void RunSession::Run(const RunTexts& texts, const TextContext& text, const Phase
     State& s = *state_;
     s.control.Reset();
     s.recordIsLatest = false;
-    RecordBuilder builder(text, s.context.trig);
-    PerformRun(*s.store, texts, {s.input, s.encoded, s.result}, text, s.context, runner, &builder);
+    // Only this session holds the spare (use_count 1), so no other thread can
+    // be reading it.
+    std::shared_ptr<RunRecord> storage =
+        s.spare && s.spare.use_count() == 1 ? std::move(s.spare) : std::make_shared<RunRecord>();
+    s.spare.reset();
+    RecordBuilder builder(std::move(storage), text, s.context.trig);
+    try {
+        PerformRun(*s.store, texts, {s.input, s.encoded, s.result}, text, s.context, runner,
+                   &builder);
+    } catch (...) {
+        s.spare = builder.Release();
+        throw;
+    }
+    std::shared_ptr<const RunRecord> previous = std::move(s.record);
     s.record = builder.Finish(*s.store);
     s.recordIsLatest = true;
+    // The previous record becomes the spare; whoever still shows it keeps it
+    // unchanged, since a spare held elsewhere is never reused.
+    s.spare = std::const_pointer_cast<RunRecord>(std::move(previous));
 }
 
 void RunSession::RequestCancel() {

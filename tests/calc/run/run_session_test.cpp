@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -113,6 +114,53 @@ TEST(RunSession, FailedAndCancelledRunsKeepTheRecord) {
     EXPECT_TRUE(session.RecordIsLatest());
     EXPECT_EQ(session.Record()->threshold, 1.0);
     EXPECT_EQ(good->threshold, 0.0);  // the old record never changes
+    session.Run({"30.06.2001", "2"}, kText);
+    session.Run({"30.06.2001", "3"}, kText);
+    EXPECT_EQ(good->threshold, 0.0);
+}
+
+bool SameRecord(const RunRecord& a, const RunRecord& b) {
+    auto sameRows = [](const RecordedRow& x, const RecordedRow& y) {
+        return x.dayIndex == y.dayIndex && x.dateTime == y.dateTime && x.value == y.value;
+    };
+    auto sameEvents = [](const RecordedEvent& x, const RecordedEvent& y) {
+        return x.day == y.day && x.levels == y.levels && x.total == y.total;
+    };
+    bool same = std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(), b.rows.end(), sameRows) &&
+                std::equal(a.events.begin(), a.events.end(), b.events.begin(), b.events.end(),
+                           sameEvents) &&
+                a.windowStart == b.windowStart && a.windowSynthesis == b.windowSynthesis &&
+                a.endDay == b.endDay && a.threshold == b.threshold;
+    for (int level = 1; level <= kLevelCount; ++level) {
+        same = same && a.Level(level).peakBins == b.Level(level).peakBins &&
+               a.Level(level).amplitude == b.Level(level).amplitude &&
+               a.Level(level).cosSum == b.Level(level).cosSum &&
+               a.Level(level).sinSum == b.Level(level).sinSum;
+    }
+    return same;
+}
+
+// Records reuse the storage of earlier ones nobody holds: a smaller run after
+// larger ones keeps nothing of them.
+TEST(RunSession, ARecordInReusedStorageEqualsAFreshOne) {
+    RunSession used({.threads = 1});
+    SetRows(used, {{"05.05.2005", "100"},
+                   {"06.07.2006", "-40"},
+                   {"01.01.2007", "7"},
+                   {"01.02.2007", "1"},
+                   {"09.09.2007", "2"},
+                   {"10.10.2008", "9"},
+                   {"11.11.2008", "3"}});
+    used.Run({"01.06.2010", "-100"}, kText);
+    used.Run({"01.06.2011", "-100"}, kText);
+    ASSERT_GT(used.Record()->events.size(), 20u);
+    SetRows(used, kRows);
+    used.Run({"30.06.2001", "0"}, kText);
+
+    RunSession fresh({.threads = 1});
+    SetRows(fresh, kRows);
+    fresh.Run({"30.06.2001", "0"}, kText);
+    EXPECT_TRUE(SameRecord(*used.Record(), *fresh.Record()));
 }
 
 TEST(RunSession, CountConfirmationAndProgress) {
