@@ -421,10 +421,12 @@ TEST(RunDriver, EdgesOfTheCalendarRun) {
     }
 }
 
-// Our sine/cosine and the C library's agree to their last bits, so the two
-// give the same forecast: the same events and peaks, and values that agree to
-// the last bits of the series' own magnitude (a level value near 0 is a sum of
-// much larger terms, so only its absolute error is small).
+// On these inputs our sine/cosine and the C library's give the same forecast:
+// the same events and peaks, and values that agree to the last bits of the
+// series' own magnitude (a level value near 0 is a sum of much larger terms,
+// so only its absolute error is small). In runs dominated by rounding noise
+// the pairs may select different peaks: the C library's is above half an ulp
+// on some angles, ours never.
 TEST(RunDriver, OurSineCosineGivesTheCLibrarysForecast) {
     const struct {
         Rows rows;
