@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -224,6 +225,47 @@ private slots:
         QVERIFY(!form_->resultTable().Cell(0, 1).empty());
         QVERIFY(!form_->resultTable().Cell(1, eventCount()).empty());
         QCOMPARE(form_->encodedTable().Cell(0, 4), "36952");
+    }
+
+    // A run typed into the window gives the checked-in output of torv-cli.
+    void runsReproduceTheGoldenOutputs_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("endDate");
+        QTest::addColumn<QString>("threshold");
+        QTest::newRow("events") << "events"
+                                << "31.12.2025"
+                                << "5";
+        QTest::newRow("shifts") << "shifts"
+                                << "31.12.2004 12:00"
+                                << "2";
+    }
+    void runsReproduceTheGoldenOutputs() {
+        QFETCH(QString, name);
+        QFETCH(QString, endDate);
+        QFETCH(QString, threshold);
+        QFile rows(QStringLiteral(TORV_SOURCE_DIR "/examples/%1.tsv").arg(name));
+        QFile golden(QStringLiteral(TORV_SOURCE_DIR "/tests/golden/%1.tsv").arg(name));
+        QVERIFY(rows.open(QIODevice::ReadOnly) && golden.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(rows.readAll()).split('\n', Qt::SkipEmptyParts);
+        confirm(QString::number(lines.size()));
+        for (int r = 0; r < lines.size(); ++r) {
+            const QStringList cells = lines[r].split('\t');
+            form_->inputTable().SetCell(0, r + 1, cells[0].toStdString());
+            form_->inputTable().SetCell(1, r + 1, cells[1].toStdString());
+        }
+        form_->Edit2->setText(endDate);
+        form_->Edit3->setText(threshold);
+        const Box box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        QVERIFY(!box.shown);
+        QString shown;
+        const CellTable& result = form_->resultTable();
+        for (int32_t row = 0; row < result.RowCount(); ++row) {
+            for (int col = 0; col < 3; ++col) {
+                shown += (col ? "\t" : "") + QString::fromStdString(result.Cell(col, row));
+            }
+            shown += '\n';
+        }
+        QCOMPARE(shown, QString::fromUtf8(golden.readAll()));
     }
 
     void runErrorShowsTheBoxAndTheWindowWorksAfterwards() {
