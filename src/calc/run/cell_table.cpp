@@ -39,6 +39,13 @@ void CellTable::SetCell(int col, int32_t row, std::string text) {
     Notify(Change::Cell);
 }
 
+std::vector<int32_t> CellTable::StoredRows() const {
+    std::vector<int32_t> rows;
+    rows.reserve(rows_.size());
+    for (const auto& [row, cells] : rows_) rows.push_back(row);
+    return rows;
+}
+
 int CellTable::AddListener(Listener listener) {
     listeners_.emplace_back(nextListenerId_, std::move(listener));
     return nextListenerId_++;

@@ -38,6 +38,9 @@ public:
 
     /// Number of rows that hold at least one written cell.
     std::size_t StoredRowCount() const { return rows_.size(); }
+    /// Those rows in increasing order: what a saved copy of the table must
+    /// hold, whatever its row count.
+    std::vector<int32_t> StoredRows() const;
 
     /// Calls `listener` after every change until RemoveListener(id) with the
     /// id returned; several may listen (a view, an autosave).

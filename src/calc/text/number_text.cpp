@@ -1,3 +1,4 @@
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,28 @@ constexpr int64_t kExponentCap = int64_t{1} << 40;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// std::to_chars' text with the user's separator and the exponent written as
+// NumberToText writes it: 1e+20 becomes 1E20, 1.5e-07 becomes 1,5E-7.
+std::string Localized(std::string_view text, const RegionalSettings& settings) {
+    std::string out;
+    const std::size_t ePos = text.find('e');
+    for (char c : text.substr(0, ePos)) {
+        if (c == '.') {
+            out += settings.decimalSeparator;
+        } else {
+            out.push_back(c);
+        }
+    }
+    if (ePos == std::string_view::npos) return out;
+    std::string_view exponent = text.substr(ePos + 1);
+    out.push_back('E');
+    if (exponent.front() == '-') out.push_back('-');
+    if (exponent.front() == '-' || exponent.front() == '+') exponent.remove_prefix(1);
+    while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
+    out += exponent;
+    return out;
 }
 
 [[noreturn]] void Fail(std::string_view text) {
@@ -171,6 +194,29 @@ std::string NumberToText(long double value, const RegionalSettings& settings) {
         out.append(exponentBuffer, end.ptr);
     }
     return out;
+}
+
+std::string ShortestNumberText(double value, const RegionalSettings& settings) {
+    if (!std::isfinite(value)) return NumberToText(value, settings);
+    const auto readsBack = [&](const std::string& text) {
+        const auto back = static_cast<double>(ParseNumberText(text, settings));
+        return std::bit_cast<uint64_t>(back) == std::bit_cast<uint64_t>(value);
+    };
+    char buffer[64];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text = Localized(std::string_view(buffer, written.ptr), settings);
+    if (readsBack(text)) return text;
+    // The shortest decimal can lie so close to the midpoint between two
+    // doubles that reading it in extended precision and then rounding to
+    // double goes the other way; more digits move it off the midpoint, and
+    // 17 always do.
+    for (int precision = 1; precision <= 16; ++precision) {
+        written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                std::chars_format::scientific, precision);
+        text = Localized(std::string_view(buffer, written.ptr), settings);
+        if (readsBack(text)) return text;
+    }
+    return text;
 }
 
 }  // namespace torv

@@ -26,6 +26,13 @@ long double ParseNumberText(std::string_view text, const RegionalSettings& setti
 /// to below 1E15 in magnitude, otherwise d.dddE[-]x.
 std::string NumberToText(long double value, const RegionalSettings& settings);
 
+/// The fewest significant digits that ParseNumberText reads back, rounded
+/// to double, as `value` bit for bit (the sign of zero included), so that a
+/// value written into a cell or a file loses nothing. Plain or d.dddE[-]x
+/// notation, whichever std::to_chars finds shorter, with the user's decimal
+/// separator; NAN and INF as NumberToText writes them (they do not read back).
+std::string ShortestNumberText(double value, const RegionalSettings& settings);
+
 /// A date-time value: days since 30 December 1899, the fraction the time of
 /// day. `today` supplies the year of a date written without one and the
 /// century window of one- and two-digit years (today's year - 50 .. + 49).

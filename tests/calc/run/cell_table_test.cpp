@@ -24,6 +24,7 @@ TEST(CellTable, TextsBeyondTheRowCountAreKeptAndShowLater) {
     EXPECT_EQ(t.Cell(1, 2000000000), "far");
     EXPECT_EQ(t.Cell(0, 4), "four");
     EXPECT_EQ(t.StoredRowCount(), 2u);
+    EXPECT_EQ(t.StoredRows(), (std::vector<int32_t>{4, 2000000000}));
 }
 
 struct RowCountCase {

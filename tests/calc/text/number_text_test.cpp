@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "calc/phases/float_store.h"
@@ -172,6 +174,48 @@ TEST(NumberToText, RoundTripsThroughParse) {
     }
 }
 
+TEST(ShortestNumberText, FewestDigitsThatReadBackBitForBit) {
+    const struct {
+        double value;
+        const RegionalSettings& settings;
+        const char* text;
+    } cases[] = {
+        {14, kComma, "14"},
+        {22.5, kComma, "22,5"},
+        {22.5, kPoint, "22.5"},
+        {0.1 + 0.2, kComma, "0,30000000000000004"},
+        {-0.0, kComma, "-0"},
+        {1e20, kPoint, "1E20"},
+        {1.5e-7, kComma, "1,5E-7"},
+        {123456789012.0, kComma, "123456789012"},
+        {5e-324, kPoint, "5E-324"},
+        {1.7976931348623157e308, kComma, "1,7976931348623157E308"},
+        // The shortest digits, 1.706777165336792e-07, read in extended
+        // precision and rounded to double, give the neighbour: one more
+        // digit is needed.
+        {0x1.6e871124a6f67p-23, kPoint, "1.7067771653367919E-7"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ShortestNumberText(c.value, c.settings);
+        EXPECT_EQ(text, c.text);
+        const auto back = static_cast<double>(ParseNumberText(text, c.settings));
+        EXPECT_EQ(std::signbit(back), std::signbit(c.value)) << text;
+        EXPECT_EQ(back, c.value) << text;
+    }
+    // Random bit patterns over the whole double range, both separators.
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        const double value = std::bit_cast<double>(state);
+        if (!std::isfinite(value)) continue;
+        const RegionalSettings& settings = i % 2 ? kComma : kPoint;
+        const std::string text = ShortestNumberText(value, settings);
+        const auto back = static_cast<double>(ParseNumberText(text, settings));
+        ASSERT_EQ(std::bit_cast<uint64_t>(back), state) << text;
+    }
+    EXPECT_EQ(ShortestNumberText(NAN, kComma), "NAN");
+}
+
 TEST(NumberText, UnaffectedByTheGlobalLocale) {
     const char* names[] = {"de_DE.UTF-8", "ru_RU.UTF-8", "de_DE.utf8", "ru_RU.utf8"};
     const char* chosen = nullptr;
@@ -187,6 +231,7 @@ TEST(NumberText, UnaffectedByTheGlobalLocale) {
     ExpectRejected("1,25", kPoint);
     EXPECT_EQ(NumberToText(1.25L, kPoint), "1.25");
     EXPECT_EQ(NumberToText(1.5e20L, kPoint), "1.5E20");
+    EXPECT_EQ(ShortestNumberText(1.25, kPoint), "1.25");
     std::setlocale(LC_ALL, "C");
 }
 
