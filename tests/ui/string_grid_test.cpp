@@ -27,9 +27,10 @@ long ResidentKb() {
 // An input table and a result table as the main window places them, with a
 // plain field after them in the tab order.
 struct Form {
-    QWidget window;
+    // The tables outlive the grids, which the window deletes.
     CellTable input{2, 5, 1};
     CellTable result{3, 2, 1};
+    QWidget window;
     StringGrid* inputGrid;
     StringGrid* resultGrid;
     QLineEdit* after;
