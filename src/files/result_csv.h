@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "calc/run/run_record.h"
+#include "files/result_export.h"
+
+namespace torv::files {
+
+/// The result table as CSV for a spreadsheet in the user's country: UTF-8
+/// with a byte order mark (so that spreadsheets do not guess another
+/// encoding), ';' between fields and the decimal comma when the user's
+/// decimal separator is a comma, otherwise ','; dates in the user's short
+/// date format, values with the digits that give back the run's doubles.
+std::string ResultsCsv(const RunRecord& record, const ExportHeaders& headers);
+
+}  // namespace torv::files

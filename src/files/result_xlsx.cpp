@@ -1,0 +1,135 @@
+#include "files/result_xlsx.h"
+
+#include <locale.h>
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "calc/run/run_limits.h"
+#include "files/excel_formats.h"
+#include "files/xlsx_exact_numbers.h"
+
+namespace torv::files {
+namespace {
+
+/// The C locale for this thread while it lives: libxlsxwriter prints the
+/// numbers of its XML with printf, which would write a decimal comma under
+/// the user's locale.
+class CLocaleScope {
+public:
+    CLocaleScope() : c_(newlocale(LC_ALL_MASK, "C", nullptr)) {
+        if (c_) previous_ = uselocale(c_);
+    }
+    ~CLocaleScope() {
+        if (c_) {
+            uselocale(previous_);
+            freelocale(c_);
+        }
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    locale_t c_;
+    locale_t previous_ = LC_GLOBAL_LOCALE;
+};
+
+/// A worksheet and the numbers written to it, for WriteExactNumbers.
+class Sheet {
+public:
+    Sheet(lxw_workbook* book, const char* name) : sheet_(workbook_add_worksheet(book, name)) {}
+    bool ok() const { return sheet_ != nullptr; }
+    lxw_worksheet* get() const { return sheet_; }
+
+    void Text(uint32_t row, uint16_t col, const std::string& text, lxw_format* format) {
+        worksheet_write_string(sheet_, row, col, text.c_str(), format);
+    }
+    void Number(uint32_t row, uint16_t col, double value, lxw_format* format = nullptr) {
+        worksheet_write_number(sheet_, row, col, value, format);
+        numbers_.push_back({row, col, value});
+    }
+    void Widths(std::initializer_list<double> widths) {
+        uint16_t col = 0;
+        for (const double width : widths) {
+            worksheet_set_column(sheet_, col, col, width, nullptr);
+            ++col;
+        }
+    }
+    std::vector<XlsxNumber> TakeNumbers() { return std::move(numbers_); }
+
+private:
+    lxw_worksheet* sheet_;
+    std::vector<XlsxNumber> numbers_;
+};
+
+Failure NotWritten(const std::string& what) {
+    return Failure{"Не удалось записать книгу Excel: " + what};
+}
+
+}  // namespace
+
+Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& headers,
+                              const std::filesystem::path& path) {
+    const CLocaleScope cLocale;
+    lxw_workbook* book = workbook_new(path.c_str());
+    if (!book) return NotWritten("не создается файл");
+
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, ExcelDateFormat(record.settings).c_str());
+    lxw_format* dateTime = workbook_add_format(book);
+    format_set_num_format(dateTime, ExcelDateTimeFormat(record.settings).c_str());
+
+    Sheet results(book, "Прогноз");
+    Sheet levels(book, "Уровни");
+    Sheet inputs(book, "Вводные данные");
+    if (!results.ok() || !levels.ok() || !inputs.ok()) {
+        workbook_close(book);
+        return NotWritten("не создаются листы");
+    }
+
+    for (uint16_t c = 0; c < 3; ++c) results.Text(0, c, headers.result[c], bold);
+    levels.Text(0, 0, headers.result[0], bold);
+    for (int level = 1; level <= kLevelCount; ++level) {
+        levels.Text(0, static_cast<uint16_t>(level), "Уровень " + std::to_string(level), bold);
+    }
+    uint32_t row = 1;
+    for (const RecordedEvent& event : record.events) {
+        const double day = event.day + kDayEpoch;
+        results.Number(row, 0, day, date);
+        results.Number(row, 1, event.total);
+        results.Number(row, 2, event.Level(kLevelCount));
+        levels.Number(row, 0, day, date);
+        for (int level = 1; level <= kLevelCount; ++level) {
+            levels.Number(row, static_cast<uint16_t>(level), event.Level(level));
+        }
+        ++row;
+    }
+
+    inputs.Text(0, 0, headers.input[0], bold);
+    inputs.Text(0, 1, headers.input[1], bold);
+    row = 1;
+    for (const RecordedRow& input : record.rows) {
+        const bool wholeDay = input.dateTime == std::trunc(input.dateTime);
+        inputs.Number(row, 0, input.dateTime, wholeDay ? date : dateTime);
+        inputs.Number(row, 1, input.value);
+        ++row;
+    }
+    results.Widths({14, 26, 30});
+    levels.Widths({14});
+    inputs.Widths({20, 26});
+    worksheet_freeze_panes(results.get(), 1, 0);
+    worksheet_freeze_panes(levels.get(), 1, 1);
+    worksheet_freeze_panes(inputs.get(), 1, 0);
+
+    const std::vector<std::vector<XlsxNumber>> numbers = {
+        results.TakeNumbers(), levels.TakeNumbers(), inputs.TakeNumbers()};
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR) return NotWritten(lxw_strerror(closed));
+    return WriteExactNumbers(path, numbers);
+}
+
+}  // namespace torv::files

@@ -1,0 +1,183 @@
+#include "files/session_format.h"
+
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace torv::files {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view kFormatName = "torv-session";
+
+/// The keys of the settings object and the members they hold.
+struct SettingKey {
+    const char* key;
+    std::string RegionalSettings::*member;
+    /// A separator is one character.
+    bool separator;
+};
+constexpr SettingKey kSettingKeys[] = {
+    {"shortDateFormat", &RegionalSettings::shortDateFormat, false},
+    {"dateSeparator", &RegionalSettings::dateSeparator, true},
+    {"timeSeparator", &RegionalSettings::timeSeparator, true},
+    {"decimalSeparator", &RegionalSettings::decimalSeparator, true},
+    {"longTimeFormat", &RegionalSettings::longTimeFormat, false},
+    {"am", &RegionalSettings::timeAMString, false},
+    {"pm", &RegionalSettings::timePMString, false},
+};
+
+/// A JSON string; texts that are not UTF-8 keep their valid parts, the
+/// rest becoming U+FFFD (the window's texts always are UTF-8).
+std::string Quote(const std::string& text) {
+    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Failure Damaged(const std::string& what) {
+    return Failure{"Файл сеанса поврежден: " + what};
+}
+
+bool IsOneCharacter(const std::string& text) {
+    if (text.empty()) return false;
+    std::size_t starts = 0;
+    for (const char c : text) starts += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return starts == 1;
+}
+
+/// An integer member within [low, high], or nothing.
+std::optional<int64_t> IntegerIn(const Json& value, int64_t low, int64_t high) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<uint64_t>();
+        if (v > static_cast<uint64_t>(high) || static_cast<int64_t>(v) < low) return std::nullopt;
+        return static_cast<int64_t>(v);
+    }
+    if (!value.is_number_integer()) return std::nullopt;
+    const auto v = value.get<int64_t>();
+    if (v < low || v > high) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::string SessionToJson(const SessionTexts& session) {
+    std::string out = "{\n  \"format\": " + Quote(std::string(kFormatName)) +
+                      ",\n  \"version\": " + std::to_string(kSessionFormatVersion) +
+                      ",\n  \"settings\": {";
+    const char* comma = "";
+    for (const SettingKey& k : kSettingKeys) {
+        out += comma;
+        out += "\n    \"" + std::string(k.key) + "\": " + Quote(session.settings.*k.member);
+        comma = ",";
+    }
+    out += "\n  },\n  \"count\": " + Quote(session.count);
+    if (session.confirmedCount) {
+        out += ",\n  \"confirmedCount\": " + std::to_string(*session.confirmedCount);
+    }
+    out += ",\n  \"endDate\": " + Quote(session.endDate);
+    out += ",\n  \"threshold\": " + Quote(session.threshold);
+    out += ",\n  \"rows\": [";
+    comma = "";
+    int64_t previous = 0;
+    for (const SessionRow& row : session.rows) {
+        out += comma;
+        out += "\n    [";
+        if (row.row != previous + 1) out += std::to_string(row.row) + ", ";
+        out += Quote(row.date) + ", " + Quote(row.value) + "]";
+        previous = row.row;
+        comma = ",";
+    }
+    out += session.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+bool LooksLikeSession(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && bytes[first] == '{';
+}
+
+Result<SessionTexts> SessionFromJson(std::string_view json) {
+    Json doc;
+    try {
+        doc = Json::parse(json);
+    } catch (const Json::parse_error& e) {
+        return Damaged("это не документ JSON (ошибка около байта " + std::to_string(e.byte) + ")");
+    }
+    if (!doc.is_object()) return Damaged("это не объект JSON");
+    const auto format = doc.find("format");
+    if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormatName) {
+        return Failure{"Это не файл сеанса torv: в нем нет отметки \"format\": \"torv-session\""};
+    }
+    const auto version = doc.find("version");
+    if (version == doc.end()) return Damaged("не указана версия формата");
+    const auto number = IntegerIn(*version, 1, std::numeric_limits<int64_t>::max());
+    if (!number) return Damaged("неверная версия формата");
+    if (*number > kSessionFormatVersion) {
+        return Failure{"Файл сеанса записан более новой версией torv (формат версии " +
+                       std::to_string(*number) + "), а эта версия читает сеансы формата версии " +
+                       std::to_string(kSessionFormatVersion) + ": обновите torv"};
+    }
+
+    SessionTexts session;
+    const auto settings = doc.find("settings");
+    if (settings == doc.end() || !settings->is_object()) {
+        return Damaged("нет региональных настроек");
+    }
+    for (const SettingKey& k : kSettingKeys) {
+        const auto value = settings->find(k.key);
+        if (value == settings->end() || !value->is_string()) {
+            return Damaged("нет региональной настройки \"" + std::string(k.key) + "\"");
+        }
+        std::string text = value->get<std::string>();
+        if (k.separator && !IsOneCharacter(text)) {
+            return Damaged("разделитель \"" + std::string(k.key) + "\" должен быть одним символом");
+        }
+        session.settings.*k.member = std::move(text);
+    }
+    for (auto [key, member] :
+         {std::pair{"count", &SessionTexts::count}, std::pair{"endDate", &SessionTexts::endDate},
+          std::pair{"threshold", &SessionTexts::threshold}}) {
+        const auto value = doc.find(key);
+        if (value == doc.end() || !value->is_string()) {
+            return Damaged("нет текста поля \"" + std::string(key) + "\"");
+        }
+        session.*member = value->get<std::string>();
+    }
+    if (const auto confirmed = doc.find("confirmedCount"); confirmed != doc.end()) {
+        const auto count = IntegerIn(*confirmed, std::numeric_limits<int32_t>::min(),
+                                     std::numeric_limits<int32_t>::max());
+        if (!count) return Damaged("неверное подтвержденное количество вводных данных");
+        session.confirmedCount = static_cast<int32_t>(*count);
+    }
+
+    const auto rows = doc.find("rows");
+    if (rows == doc.end() || !rows->is_array()) return Damaged("нет списка строк \"rows\"");
+    session.rows.reserve(rows->size());
+    int64_t previous = 0;
+    std::size_t index = 0;
+    for (const Json& entry : *rows) {
+        ++index;
+        const auto bad = [&] {
+            return Damaged("неверная запись " + std::to_string(index) + " в списке строк");
+        };
+        if (!entry.is_array() || entry.size() < 2 || entry.size() > 3) return bad();
+        int64_t row = previous + 1;
+        std::size_t first = 0;
+        if (entry.size() == 3) {
+            const auto number =
+                IntegerIn(entry[0], previous + 1, std::numeric_limits<int32_t>::max());
+            if (!number) return bad();
+            row = *number;
+            first = 1;
+        }
+        if (row > std::numeric_limits<int32_t>::max()) return bad();
+        if (!entry[first].is_string() || !entry[first + 1].is_string()) return bad();
+        session.rows.push_back({static_cast<int32_t>(row), entry[first].get<std::string>(),
+                                entry[first + 1].get<std::string>()});
+        previous = row;
+    }
+    return session;
+}
+
+}  // namespace torv::files

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "calc/text/regional_settings.h"
+#include "files/session_texts.h"
+
+namespace torv::files {
+
+/// Whether two settings convert every text alike.
+bool SameSettings(const RegionalSettings& a, const RegionalSettings& b);
+
+/// The session as it reads under `current` settings: when they differ from
+/// the session's own, every date (the end date, the input dates) and number
+/// (the threshold, the input values) that converts under the session's
+/// settings is rewritten into the current ones, so that a run converts the
+/// same values; texts that do not convert stay as they are, so that the run
+/// reports them as they were typed. The count needs no rewriting. The result
+/// carries the current settings.
+SessionTexts InCurrentSettings(SessionTexts session, const RegionalSettings& current,
+                               CivilDate today);
+
+}  // namespace torv::files

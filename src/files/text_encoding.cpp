@@ -1,0 +1,72 @@
+#include "files/text_encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace torv::files {
+namespace {
+
+/// `bytes` converted from `from` to UTF-8, or nothing when they are not
+/// valid in `from`.
+std::optional<std::string> ConvertToUtf8(std::string_view bytes, const char* from) {
+    iconv_t cd = ::iconv_open("UTF-8", from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out;
+    out.resize(bytes.size() * 2 + 16);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    std::size_t done = 0;
+    bool valid = true;
+    while (inLeft > 0) {
+        char* outPtr = out.data() + done;
+        std::size_t outLeft = out.size() - done;
+        const std::size_t r = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        done = out.size() - outLeft;
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        valid = false;  // EILSEQ or a truncated sequence at the end
+        break;
+    }
+    ::iconv_close(cd);
+    if (!valid) return std::nullopt;
+    out.resize(done);
+    return out;
+}
+
+}  // namespace
+
+Result<DecodedText> DecodeText(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+        if (auto text = ConvertToUtf8(bytes, "UTF-8")) {
+            return DecodedText{std::move(*text), TextEncoding::Utf8WithBom};
+        }
+        return Failure{
+            "файл помечен как текст в кодировке UTF-8, но содержит байты, "
+            "недопустимые в этой кодировке"};
+    }
+    const bool littleEndian = bytes.starts_with("\xFF\xFE");
+    if (littleEndian || bytes.starts_with("\xFE\xFF")) {
+        bytes.remove_prefix(2);
+        if (auto text = ConvertToUtf8(bytes, littleEndian ? "UTF-16LE" : "UTF-16BE")) {
+            return DecodedText{std::move(*text), TextEncoding::Utf16};
+        }
+        return Failure{
+            "файл помечен как текст в кодировке UTF-16, но содержит байты, "
+            "недопустимые в этой кодировке"};
+    }
+    if (auto text = ConvertToUtf8(bytes, "UTF-8")) {
+        return DecodedText{std::move(*text), TextEncoding::Utf8};
+    }
+    if (auto text = ConvertToUtf8(bytes, "WINDOWS-1251")) {
+        return DecodedText{std::move(*text), TextEncoding::Windows1251};
+    }
+    return Failure{"текст файла не в кодировке UTF-8 и не в Windows-1251"};
+}
+
+}  // namespace torv::files

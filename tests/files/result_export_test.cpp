@@ -1,0 +1,245 @@
+#include "files/result_export.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include "calc/run/run_session.h"
+#include "calc/text/text_conversions.h"
+#include "files/excel_formats.h"
+#include "files/file_bytes.h"
+#include "files/result_csv.h"
+
+namespace torv::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr CivilDate kToday{2024, 6, 15};
+const RegionalSettings kRussian{};
+const RegionalSettings kAmerican{.dateSeparator = "/",
+                                 .timeSeparator = ":",
+                                 .decimalSeparator = ".",
+                                 .shortDateFormat = "M/d/yyyy",
+                                 .longTimeFormat = "h:mm:ss AP",
+                                 .timeAMString = "AM",
+                                 .timePMString = "PM"};
+const RegionalSettings kIso{.dateSeparator = "-",
+                            .timeSeparator = ":",
+                            .decimalSeparator = ".",
+                            .shortDateFormat = "yyyy-MM-dd",
+                            .longTimeFormat = "HH:mm:ss"};
+
+/// A finished run of a few rows, some with a time of day.
+std::unique_ptr<RunSession> FinishedRun(const RegionalSettings& settings) {
+    auto session = std::make_unique<RunSession>(RunSessionOptions{.threads = 1});
+    session->WriteTableHeaders();
+    const double days[] = {44573, 44654.5625, 44731, 44832, 44910.3369097222, 44987, 45057};
+    const double values[] = {14, 22.5, 9, 17.000000000000004, 31, -2.25e-3, 8};
+    session->ConfirmInputCount("7");
+    for (int32_t r = 1; r <= 7; ++r) {
+        session->InputTable().SetCell(0, r, DateTimeToText(days[r - 1], settings));
+        session->InputTable().SetCell(1, r, ShortestNumberText(values[r - 1], settings));
+    }
+    session->Run({DateTimeToText(46022, settings), "0"}, {settings, kToday});
+    return session;
+}
+
+uint64_t Bits(double v) {
+    return std::bit_cast<uint64_t>(v);
+}
+
+double ReadDouble(const std::string& text) {
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    EXPECT_EQ(r.ptr, text.data() + text.size()) << text;
+    return v;
+}
+
+TEST(ResultsCsv, SpreadsheetSeparatorsAndDigitsThatReadBack) {
+    for (const RegionalSettings* settings : {&kRussian, &kAmerican}) {
+        const auto session = FinishedRun(*settings);
+        const RunRecord& record = *session->Record();
+        ASSERT_FALSE(record.events.empty());
+        const std::string csv = ResultsCsv(record, ExportHeadersOf(*session));
+        const char separator = settings == &kRussian ? ';' : ',';
+        ASSERT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u);
+        std::istringstream in(csv.substr(3));
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "Прогноз даты" + std::string(1, separator) + "Прогноз величины события" +
+                            separator +
+                            "Остаток от разложения в Торв ряд (около 0 - событие прошло "
+                            "проверку)\r");
+        for (const RecordedEvent& event : record.events) {
+            ASSERT_TRUE(std::getline(in, line));
+            ASSERT_TRUE(line.ends_with('\r'));
+            line.pop_back();
+            const auto first = line.find(separator);
+            const auto second = line.find(separator, first + 1);
+            ASSERT_NE(second, std::string::npos) << line;
+            EXPECT_EQ(line.substr(0, first), DateTimeToText(event.day + kDayEpoch, *settings));
+            const auto total = static_cast<double>(
+                ParseNumberText(line.substr(first + 1, second - first - 1), *settings));
+            const auto last =
+                static_cast<double>(ParseNumberText(line.substr(second + 1), *settings));
+            EXPECT_EQ(Bits(total), Bits(event.total)) << line;
+            EXPECT_EQ(Bits(last), Bits(event.Level(kLevelCount))) << line;
+        }
+        EXPECT_FALSE(std::getline(in, line));
+    }
+    // Fields holding the separator, a quote or a line end are quoted.
+    const auto session = FinishedRun(kRussian);
+    const ExportHeaders headers{{"a;b", "say \"x\"", "two\nlines"}, {"", ""}};
+    const std::string csv = ResultsCsv(*session->Record(), headers);
+    EXPECT_EQ(csv.substr(3, csv.find("\r\n") - 3), "\"a;b\";\"say \"\"x\"\"\";\"two\nlines\"");
+}
+
+TEST(ExcelFormats, TheUsersDateAndTimeNotation) {
+    const struct {
+        RegionalSettings settings;
+        const char* date;
+        const char* dateTime;
+    } cases[] = {
+        {kRussian, "dd\\.mm\\.yyyy", "dd\\.mm\\.yyyy\\ h\\:mm\\:ss"},
+        {kAmerican, "m\\/d\\/yyyy", "m\\/d\\/yyyy\\ h\\:mm\\:ss\\ AM/PM"},
+        {kIso, "yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh\\:mm\\:ss"},
+        {{.dateSeparator = ".", .shortDateFormat = "d/M/yy 'г.'", .longTimeFormat = "hh:mm"},
+         "d\\.m\\.yy\\ \\г\\.",
+         "d\\.m\\.yy\\ \\г\\.\\ hh\\:mm AM/PM"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExcelDateFormat(c.settings), c.date);
+        EXPECT_EQ(ExcelDateTimeFormat(c.settings), c.dateTime);
+    }
+}
+
+struct Cell {
+    std::string kind;
+    std::string value;
+};
+using Sheets = std::map<std::string, std::map<std::pair<int, int>, Cell>>;
+
+/// The workbook as openpyxl reads it.
+Sheets ReadBack(const fs::path& path) {
+    const std::string command = std::string("/usr/bin/python3 ") + TORV_SOURCE_DIR +
+                                "/tests/files/read_xlsx.py '" + path.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0) << out;
+    Sheets sheets;
+    std::istringstream in(out);
+    std::string line;
+    std::map<std::pair<int, int>, Cell>* sheet = nullptr;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string a, b, kind, value;
+        std::getline(fields, a, '\t');
+        if (a == "sheet") {
+            std::getline(fields, b);
+            sheet = &sheets[b];
+            continue;
+        }
+        std::getline(fields, b, '\t');
+        std::getline(fields, kind, '\t');
+        std::getline(fields, value);
+        if (sheet) (*sheet)[{std::stoi(a), std::stoi(b)}] = {kind, value};
+    }
+    return sheets;
+}
+
+/// A cell, empty when the sheet has none there.
+const Cell& At(const std::map<std::pair<int, int>, Cell>& sheet, int row, int col) {
+    static const Cell kNone;
+    const auto it = sheet.find({row, col});
+    return it == sheet.end() ? kNone : it->second;
+}
+
+/// The ISO text openpyxl gives for a date-time value.
+std::string IsoDateTime(double value) {
+    std::string text = DateTimeToText(value, kIso);
+    if (text.size() == 10) text += " 00:00:00";
+    return text;
+}
+
+TEST(ResultsXlsx, RealDatesAndTheRunsDoublesBitForBit) {
+    // Under a locale with a decimal comma, which the C library's printf
+    // would follow.
+    const char* locale = std::setlocale(LC_ALL, "ru_RU.UTF-8");
+    const auto session = FinishedRun(kRussian);
+    const RunRecord& record = *session->Record();
+    ASSERT_FALSE(record.events.empty());
+    const fs::path path = fs::path(::testing::TempDir()) / "torv_results.xlsx";
+    const auto written = ExportResults(record, ExportHeadersOf(*session), path);
+    std::setlocale(LC_ALL, "C");
+    ASSERT_TRUE(written.ok()) << written.error() << (locale ? "" : " (no ru_RU locale)");
+    Sheets sheets = ReadBack(path);
+    ASSERT_EQ(sheets.size(), 3u);
+
+    auto expectNumber = [](const Cell& cell, double value) {
+        EXPECT_EQ(cell.kind, "number");
+        EXPECT_EQ(Bits(ReadDouble(cell.value)), Bits(value)) << cell.value;
+    };
+    auto& results = sheets["Прогноз"];
+    auto& levels = sheets["Уровни"];
+    auto& inputs = sheets["Вводные данные"];
+    EXPECT_EQ(At(results, 0, 1).value, "Прогноз величины события");
+    EXPECT_EQ(At(levels, 0, 20).value, "Уровень 20");
+    EXPECT_EQ(At(inputs, 0, 0).value, "Введите  даты событий");
+    EXPECT_EQ(results.size(), 3 * (record.events.size() + 1));
+    EXPECT_EQ(levels.size(), 21 * (record.events.size() + 1));
+    for (std::size_t p = 0; p < record.events.size(); ++p) {
+        const RecordedEvent& event = record.events[p];
+        const int row = static_cast<int>(p + 1);
+        for (auto* sheet : {&results, &levels}) {
+            EXPECT_EQ(At(*sheet, row, 0).kind, "date");
+            EXPECT_EQ(At(*sheet, row, 0).value, IsoDateTime(event.day + kDayEpoch));
+        }
+        expectNumber(At(results, row, 1), event.total);
+        expectNumber(At(results, row, 2), event.Level(kLevelCount));
+        for (int level = 1; level <= kLevelCount; ++level) {
+            expectNumber(At(levels, row, level), event.Level(level));
+        }
+    }
+    ASSERT_EQ(inputs.size(), 2 * (record.rows.size() + 1));
+    for (std::size_t r = 0; r < record.rows.size(); ++r) {
+        const int row = static_cast<int>(r + 1);
+        EXPECT_EQ(At(inputs, row, 0).kind, "date");
+        EXPECT_EQ(At(inputs, row, 0).value, IsoDateTime(record.rows[r].dateTime));
+        expectNumber(At(inputs, row, 1), record.rows[r].value);
+    }
+    fs::remove(path);
+}
+
+TEST(ExportResults, TheFormatFollowsTheExtension) {
+    const auto session = FinishedRun(kRussian);
+    const fs::path dir = fs::path(::testing::TempDir());
+    const auto csv = ExportResults(*session->Record(), ExportHeadersOf(*session), dir / "r.CSV");
+    ASSERT_TRUE(csv.ok()) << csv.error();
+    EXPECT_EQ(ReadFileBytes(dir / "r.CSV")->rfind("\xEF\xBB\xBF", 0), 0u);
+    const auto xlsx = ExportResults(*session->Record(), ExportHeadersOf(*session), dir / "r.xlsx");
+    ASSERT_TRUE(xlsx.ok()) << xlsx.error();
+    EXPECT_EQ(ReadFileBytes(dir / "r.xlsx")->rfind("PK", 0), 0u);
+    const auto other = ExportResults(*session->Record(), ExportHeadersOf(*session), dir / "r.ods");
+    EXPECT_EQ(other.error(),
+              "Результаты экспортируются в файлы .csv и .xlsx: выберите имя файла с одним из этих "
+              "расширений");
+    EXPECT_FALSE(fs::exists(dir / "r.ods"));
+    fs::remove(dir / "r.CSV");
+    fs::remove(dir / "r.xlsx");
+}
+
+}  // namespace
+}  // namespace torv::files
