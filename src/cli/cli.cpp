@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <optional>
 #include <sstream>
 #include <variant>
 
@@ -7,6 +8,10 @@
 #include "calc/run/run_limits.h"
 #include "calc/run/run_session.h"
 #include "cli_options.h"
+#include "file_input.h"
+#include "files/event_table.h"
+#include "files/result_export.h"
+#include "files/session_settings.h"
 #include "input_reader.h"
 #include "result_writer.h"
 #include "ui/error_text.h"
@@ -24,25 +29,52 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         err << "torv-cli: " << usage->message << "\n" << UsageText();
         return kExitUsage;
     }
-    const CliOptions& options = std::get<CliOptions>(parsed);
+    CliOptions options = std::get<CliOptions>(parsed);
+
+    // A saved session brings its texts and the settings they were typed in;
+    // each flag still overrides one of them.
+    std::optional<files::SessionTexts> saved;
+    if (!options.sessionFile.empty()) {
+        auto loaded = ReadSessionFile(options.sessionFile);
+        if (!loaded) {
+            err << "torv-cli: " << loaded.error() << "\n";
+            return kExitUsage;
+        }
+        options = std::get<CliOptions>(ParseCliOptions(args, loaded->settings));
+        saved = files::InCurrentSettings(std::move(loaded).value(), options.settings, today);
+    }
 
     std::string readError;
-    const auto data = options.file.empty() || options.file == "-"
-                          ? ReadAll(in, readError)
-                          : ReadFile(options.file, readError);
-    if (!data) {
-        err << "torv-cli: " << readError << "\n";
-        return kExitUsage;
+    std::optional<std::string> data;
+    if (!saved) {
+        data = options.file.empty() || options.file == "-" ? ReadAll(in, readError)
+                                                           : ReadFile(options.file, readError);
+        if (!data) {
+            err << "torv-cli: " << readError << "\n";
+            return kExitUsage;
+        }
     }
 
     RunSession session({.threads = options.threads, .trig = options.trig});
     session.WriteTableHeaders();
-    const auto lines = ReadInputRows(*data, session.InputTable(), readError, kInputCapacity);
-    if (!lines) {
-        err << "torv-cli: " << readError << "\n";
-        return kExitUsage;
+    std::optional<int32_t> lines;
+    if (saved) {
+        WriteSessionRows(*saved, session.InputTable());
+    } else if (ReadsEventTable(options)) {
+        const auto events = files::ReadEventTable(*data, {options.settings, today});
+        if (!events) {
+            err << "torv-cli: " << events.error() << "\n";
+            return kExitUsage;
+        }
+        lines = WriteEventRows(*events, session.InputTable());
+    } else {
+        lines = ReadInputRows(*data, session.InputTable(), readError, kInputCapacity);
+        if (!lines) {
+            err << "torv-cli: " << readError << "\n";
+            return kExitUsage;
+        }
     }
-    if (!options.count) {
+    if (!options.count && !saved) {
         // Without a count every line is an input row.
         if (*lines == 0) {
             err << "torv-cli: the input has no rows\n";
@@ -56,11 +88,26 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     try {
-        session.ConfirmInputCount(options.count ? *options.count : std::to_string(*lines));
-        session.Run({options.endDate, options.threshold}, {options.settings, today});
+        const std::string count = options.count ? *options.count
+                                  : saved       ? SessionCountText(*saved)
+                                                : std::to_string(*lines);
+        session.ConfirmInputCount(count);
+        session.Run({options.endDate ? *options.endDate : saved->endDate,
+                     options.threshold ? *options.threshold : saved->threshold},
+                    {options.settings, today});
     } catch (const Error& e) {
         err << ErrorBoxText(e.message()) << "\n";
         return kExitRunFailed;
+    }
+
+    if (!options.exportFile.empty()) {
+        const auto exported = files::ExportResults(*session.Record(),
+                                                   files::ExportHeadersOf(session),
+                                                   options.exportFile);
+        if (!exported) {
+            err << "torv-cli: " << exported.error() << "\n";
+            return kExitUsage;
+        }
     }
 
     std::ostringstream text;

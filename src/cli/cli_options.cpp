@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "files/result_export.h"
+
 namespace torv::cli {
 
 namespace {
@@ -38,6 +40,7 @@ std::string UsageText() {
            "                [--decimal-separator C] [--long-time-format F] [--am TEXT] [--pm "
            "TEXT]\n"
            "                [--threads N] [--trig fast|libm] [FILE]\n"
+           "                [--input-format csv|tsv] [--session FILE.torv] [--export FILE]\n"
            "       torv-cli --help\n";
 }
 
@@ -51,15 +54,13 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
     app.footer(
         "Runs the forecast of the torv window on texts given as arguments and a file of "
         "rows.\nExit status: 0 success, 1 the run failed (its message on standard error), "
-        "2 usage error or unreadable input.");
+        "2 usage error, unreadable input or an --export file that could not be written.");
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.formatter(std::make_shared<HelpFormatter>());
     app.option_defaults()->always_capture_default(false);
 
-    app.add_option("--end-date", options.endDate, "Forecast end date, as typed in the window")
-        ->required();
-    app.add_option("--threshold", options.threshold, "Noise threshold, as typed in the window")
-        ->required();
+    app.add_option("--end-date", options.endDate, "Forecast end date, as typed in the window");
+    app.add_option("--threshold", options.threshold, "Noise threshold, as typed in the window");
     app.add_option("--count", options.count,
                    "Number of input rows, as typed in the window (default: every line)");
     std::string format = "tsv";
@@ -86,7 +87,30 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
                    "for comparison")
         ->check(CLI::IsMember({"fast", "libm"}))
         ->option_text("fast|libm");
-    app.add_option("FILE", options.file, "Rows 'date TAB value' (default or -: standard input)");
+    std::string inputFormat;
+    app.add_option("--input-format", inputFormat,
+                   "csv: FILE — таблица событий (CSV, TSV или текст, как при открытии в окне); "
+                   "tsv: строки «дата TAB значение» как есть (по умолчанию csv для имен .csv)")
+        ->check(CLI::IsMember({"csv", "tsv"}))
+        ->option_text("csv|tsv");
+    CLI::Option* session =
+        app.add_option("--session", options.sessionFile,
+                       "Выполнить сохраненный сеанс: тексты и региональные настройки из файла, "
+                       "каждый флаг заменяет одно из них")
+            ->option_text("FILE.torv");
+    app.add_option("--export", options.exportFile,
+                   "Записать также результаты в файл: CSV или XLSX по расширению имени")
+        ->check(CLI::Validator(
+            [](std::string& path) {
+                return files::ExportFormatOf(path)
+                           ? std::string()
+                           : "имя файла результатов должно оканчиваться на .csv или .xlsx";
+            },
+            ""))
+        ->option_text("FILE");
+    CLI::Option* file = app.add_option("FILE", options.file,
+                                       "Rows 'date TAB value' (default or -: standard input)");
+    session->excludes(file);
 
     // CLI11 takes the arguments in reverse order.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -96,6 +120,13 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
         return HelpRequest{app.help()};
     } catch (const CLI::ParseError& e) {
         return UsageError{e.what()};
+    }
+    if (options.sessionFile.empty()) {
+        if (!options.endDate) return UsageError{"--end-date is required"};
+        if (!options.threshold) return UsageError{"--threshold is required"};
+    }
+    if (!inputFormat.empty()) {
+        options.inputFormat = inputFormat == "csv" ? InputFormat::Csv : InputFormat::Tsv;
     }
     options.format = format == "json" ? OutputFormat::Json : OutputFormat::Tsv;
     options.trig = trig == "libm" ? TrigKernel::Libm : TrigKernel::Fast;

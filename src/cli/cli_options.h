@@ -12,14 +12,26 @@ namespace torv::cli {
 
 enum class OutputFormat { Tsv, Json };
 
+/// How FILE is read: ByName reads a name ending in .csv as a table of events
+/// (the window's importer) and anything else as TSV lines.
+enum class InputFormat { ByName, Tsv, Csv };
+
 struct CliOptions {
-    std::string endDate;
-    std::string threshold;
+    /// Given on the command line; without them the texts come from --session.
+    std::optional<std::string> endDate;
+    std::optional<std::string> threshold;
     std::optional<std::string> count;
     OutputFormat format = OutputFormat::Tsv;
     RegionalSettings settings;
     /// Empty or "-": standard input.
     std::string file;
+    InputFormat inputFormat = InputFormat::ByName;
+    /// --session: a saved session whose texts and settings the run takes;
+    /// empty: none.
+    std::string sessionFile;
+    /// --export: where the results go as well, CSV or XLSX by the extension;
+    /// empty: nowhere.
+    std::string exportFile;
     /// 0: all cores.
     int threads = 0;
     TrigKernel trig = TrigKernel::Fast;

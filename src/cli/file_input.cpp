@@ -1,0 +1,48 @@
+#include "file_input.h"
+
+#include "calc/text/letter_case.h"
+#include "files/file_bytes.h"
+#include "files/session_format.h"
+
+namespace torv::cli {
+
+files::Result<files::SessionTexts> ReadSessionFile(const std::string& path) {
+    auto bytes = files::ReadFileBytes(path);
+    if (!bytes) return files::Failure{bytes.error()};
+    return files::SessionFromJson(*bytes);
+}
+
+void WriteSessionRows(const files::SessionTexts& session, CellTable& input) {
+    for (const files::SessionRow& row : session.rows) {
+        input.SetCell(0, row.row, row.date);
+        input.SetCell(1, row.row, row.value);
+    }
+}
+
+std::string SessionCountText(const files::SessionTexts& session) {
+    return session.confirmedCount ? std::to_string(*session.confirmedCount) : session.count;
+}
+
+bool ReadsEventTable(const CliOptions& options) {
+    switch (options.inputFormat) {
+        case InputFormat::Csv:
+            return true;
+        case InputFormat::Tsv:
+            return false;
+        case InputFormat::ByName:
+            break;
+    }
+    return ToLowerText(options.file).ends_with(".csv");
+}
+
+int32_t WriteEventRows(const files::ImportedEvents& events, CellTable& input) {
+    int32_t row = 0;
+    for (const files::ImportedRow& imported : events.rows) {
+        ++row;
+        input.SetCell(0, row, imported.date);
+        input.SetCell(1, row, imported.value);
+    }
+    return row;
+}
+
+}  // namespace torv::cli

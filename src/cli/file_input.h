@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "calc/run/cell_table.h"
+#include "cli_options.h"
+#include "files/event_table.h"
+#include "files/file_result.h"
+#include "files/session_texts.h"
+
+namespace torv::cli {
+
+// The inputs torv-cli takes from the window's files: a saved session and a
+// table of events read with the window's importer.
+
+/// A session file read whole.
+files::Result<files::SessionTexts> ReadSessionFile(const std::string& path);
+
+/// The session's input rows written into `input`.
+void WriteSessionRows(const files::SessionTexts& session, CellTable& input);
+
+/// The count a run of the session reads: the one its table was confirmed
+/// with, else its count field.
+std::string SessionCountText(const files::SessionTexts& session);
+
+/// Whether FILE is read as a table of events rather than as TSV lines.
+bool ReadsEventTable(const CliOptions& options);
+
+/// The imported rows written into `input` from row 1; their number.
+int32_t WriteEventRows(const files::ImportedEvents& events, CellTable& input);
+
+}  // namespace torv::cli

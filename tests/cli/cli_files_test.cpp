@@ -1,0 +1,200 @@
+// torv-cli with the window's files: tables of events read with the window's
+// importer, saved sessions, exported results.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "files/session_format.h"
+
+namespace torv::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome RunTool(const std::vector<std::string>& args, const std::string& stdinText = "") {
+    std::istringstream in(stdinText);
+    std::ostringstream out, err;
+    const int status = RunCli(args, in, out, err, RegionalSettings{}, CivilDate{2024, 6, 15});
+    return {status, out.str(), err.str()};
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path WriteTemp(const std::string& name, const std::string& content) {
+    const fs::path path = fs::path(::testing::TempDir()) / ("torv_cli_files_" + name);
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+const std::string kExample = std::string(TORV_EXAMPLES_DIR) + "/events.tsv";
+const std::vector<std::string> kTexts = {"--end-date", "31.12.2025", "--threshold", "5"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+/// The shipped example as a spreadsheet would write it: a header, ISO
+/// dates, decimal points, quoted fields, another separator.
+std::string ExampleAsCsv() {
+    std::ifstream in(kExample);
+    std::string csv = "\"Date\";\"Value\"\r\n";
+    for (std::string line; std::getline(in, line);) {
+        const auto tab = line.find('\t');
+        const std::string date = line.substr(0, tab);
+        std::string value = line.substr(tab + 1);
+        for (char& c : value) c = c == ',' ? '.' : c;
+        csv += date.substr(6, 4) + "-" + date.substr(3, 2) + "-" + date.substr(0, 2) + ";\"" +
+               value + "\"\r\n";
+    }
+    return csv;
+}
+
+TEST(CliFiles, AnImportedTableRunsAsTheTypedRows) {
+    const auto typed = RunTool(With(kTexts, {kExample}));
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    const std::string csv = ExampleAsCsv();
+    const fs::path file = WriteTemp("events.CSV", csv);
+    const Outcome byName = RunTool(With(kTexts, {file.string()}));
+    const Outcome fromInput = RunTool(With(kTexts, {"--input-format", "csv", "-"}), csv);
+    for (const Outcome& r : {byName, fromInput}) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, typed.out);
+    }
+    // --input-format tsv keeps the texts as they stand: the header is a row.
+    const auto asTsv = RunTool(With(kTexts, {"--input-format", "tsv", file.string()}));
+    EXPECT_EQ(asTsv.status, 1);
+    // A table that does not import is refused before any run.
+    const fs::path bad = WriteTemp("bad.csv", "12.01.2022;1\n31.02.2022;2\n");
+    const auto refused = RunTool(With(kTexts, {bad.string()}));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.rfind("torv-cli: Таблица не импортирована: 1 строка не читается\n"
+                                "строка 2: «31.02.2022»",
+                                0),
+              0u)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+}
+
+files::SessionTexts ExampleSession() {
+    files::SessionTexts s;
+    s.count = "12";
+    s.confirmedCount = 12;
+    s.endDate = "31.12.2025";
+    s.threshold = "5";
+    std::ifstream in(kExample);
+    int32_t row = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto tab = line.find('\t');
+        s.rows.push_back({++row, line.substr(0, tab), line.substr(tab + 1)});
+    }
+    return s;
+}
+
+TEST(CliFiles, ASessionRunsAsSavedEachFlagOverridingOneText) {
+    const auto typed = RunTool(With(kTexts, {kExample}));
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    const fs::path session = WriteTemp("s.torv", files::SessionToJson(ExampleSession()));
+    const auto saved = RunTool({"--session", session.string()});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, typed.out);
+
+    // The count the table was confirmed with is what a run reads, not the
+    // field's text; --count overrides both.
+    files::SessionTexts edited = ExampleSession();
+    edited.count = "3";
+    const fs::path editedFile = WriteTemp("edited.torv", files::SessionToJson(edited));
+    EXPECT_EQ(RunTool({"--session", editedFile.string()}).out, typed.out);
+    const auto counted = RunTool({"--session", session.string(), "--count", "6"});
+    EXPECT_EQ(counted.out,
+              RunTool(With(kTexts, {"--count", "6", kExample})).out);
+
+    // Other settings: the session's texts are rewritten into them.
+    const std::vector<std::string> american = {"--short-date-format", "M/d/yyyy",
+                                               "--decimal-separator", "."};
+    const auto rewritten = RunTool(With({"--session", session.string()}, american));
+    ASSERT_EQ(rewritten.status, 0) << rewritten.err;
+    std::string expected = typed.out;
+    const auto inUs = RunTool(With(With(american, {"--end-date", "12/31/2025", "--threshold", "5"}),
+                                   {"--input-format", "csv", "-"}),
+                              ExampleAsCsv());
+    ASSERT_EQ(inUs.status, 0) << inUs.err;
+    EXPECT_EQ(rewritten.out, inUs.out);
+    EXPECT_NE(rewritten.out.find("\n12/12/2025\t12.9741172275212\t"), std::string::npos)
+        << rewritten.out;
+
+    const auto later = RunTool({"--session", session.string(), "--end-date", "31.12.2026"});
+    EXPECT_EQ(later.out, RunTool({"--end-date", "31.12.2026", "--threshold", "5", kExample}).out);
+}
+
+TEST(CliFiles, SessionAndExportErrors) {
+    const fs::path damaged = WriteTemp("damaged.torv", "{\"format\": \"torv-session\", \"vers");
+    const fs::path session = WriteTemp("ok.torv", files::SessionToJson(ExampleSession()));
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"--session", damaged.string()}, "Файл сеанса поврежден"},
+        {{"--session", "/nonexistent/s.torv"},
+         "Не удалось прочитать файл «s.torv»: нет такого файла или папки"},
+        {{"--session", session.string(), kExample}, "excludes"},
+        {With(kTexts, {"--export", "out.ods", kExample}), "оканчиваться на .csv или .xlsx"},
+        {With(kTexts, {"--export", "/nonexistent/out.csv", kExample}),
+         "Не удалось записать файл «out.csv»"},
+        {With(kTexts, {"--input-format", "xls", kExample}), "--input-format"},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunTool(c.args);
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(CliFiles, ExportBesidesTheNormalOutput) {
+    const auto plain = RunTool(With(kTexts, {kExample}));
+    for (const char* name : {"results.csv", "results.xlsx"}) {
+        const fs::path path = fs::path(::testing::TempDir()) / name;
+        fs::remove(path);
+        const auto r = RunTool(With(kTexts, {"--export", path.string(), kExample}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, plain.out);
+        const std::string written = ReadText(path);
+        EXPECT_EQ(written.rfind(fs::path(name).extension() == ".csv" ? "\xEF\xBB\xBF" : "PK", 0),
+                  0u);
+        if (fs::path(name).extension() == ".csv") {
+            // One line per result row, header included.
+            std::size_t lines = 0;
+            for (const char c : written) lines += c == '\n';
+            std::size_t resultLines = 0;
+            for (const char c : plain.out) resultLines += c == '\n';
+            EXPECT_EQ(lines, resultLines);
+        }
+        fs::remove(path);
+    }
+    // A failed run writes nothing.
+    const fs::path none = fs::path(::testing::TempDir()) / "none.csv";
+    fs::remove(none);
+    EXPECT_EQ(RunTool({"--end-date", "x", "--threshold", "5", "--export", none.string(), kExample})
+                  .status,
+              1);
+    EXPECT_FALSE(fs::exists(none));
+}
+
+}  // namespace
+}  // namespace torv::cli
