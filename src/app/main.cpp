@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QIcon>
+#include <QStringList>
+#include <QTimer>
 
 #include "calc/text/regional_settings.h"
+#include "ui/files/file_features.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +20,11 @@ int main(int argc, char** argv) {
     // kept for the whole process.
     torv::TForm2 form2(torv::RegionalSettingsFromLocale());
     form2.show();
+    // torv FILE: the window first shows its start state, then opens the file.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1) {
+        const QString file = arguments.at(1);
+        QTimer::singleShot(0, &form2, [&form2, file] { torv::OpenFileInWindow(form2, file); });
+    }
     return app.exec();
 }

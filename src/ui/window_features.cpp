@@ -1,11 +1,12 @@
 #include "ui/window_features.h"
 
+#include "ui/files/file_features.h"
 #include "ui/main_window.h"
 
 namespace torv {
 
 void AttachWindowFeatures(TForm2& window) {
-    (void)window;
+    AttachFileFeatures(window);
 }
 
 }  // namespace torv

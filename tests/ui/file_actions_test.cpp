@@ -1,0 +1,380 @@
+// The window's files: open, drop, save, export and the autosave with its
+// restore, each through the window's own actions and events.
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "calc/text/text_conversions.h"
+#include "files/session_format.h"
+#include "ui/files/file_actions.h"
+#include "ui/files/file_features.h"
+#include "ui/files/session_autosave.h"
+#include "ui/main_window.h"
+#include "ui/string_grid.h"
+
+using namespace torv;
+
+namespace {
+
+const RegionalSettings kAmerican{.dateSeparator = "/",
+                                 .timeSeparator = ":",
+                                 .decimalSeparator = ".",
+                                 .shortDateFormat = "M/d/yyyy",
+                                 .longTimeFormat = "h:mm:ss AP",
+                                 .timeAMString = "AM",
+                                 .timePMString = "PM"};
+
+/// Runs `action` and returns the text of the error box it opened (closed
+/// with OK), or an empty text when it opened none.
+QString ErrorBoxOf(const std::function<void()>& action) {
+    QString text;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return text;
+}
+
+/// The texts of the context menu a grid opens.
+QStringList MenuTexts(StringGrid* grid) {
+    QStringList texts;
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions()) {
+                if (!a->isSeparator()) texts << a->text();
+            }
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QCoreApplication::sendEvent(grid, &event);
+    return texts;
+}
+
+std::string Cell(TForm2& w, int col, int32_t row) {
+    return w.inputTable().Cell(col, row);
+}
+
+}  // namespace
+
+class FileActionsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm2> form_;
+    QTemporaryDir dir_;
+    QStringList openAnswers_;
+    QStringList saveAnswers_;
+    QString saveFilter_;
+    int saveDialogs_ = 0;
+
+    std::unique_ptr<TForm2> makeWindow(const RegionalSettings& settings) {
+        auto form = std::make_unique<TForm2>(settings);
+        form->setQuietTime(1 << 30);
+        FileDialogs dialogs;
+        dialogs.open = [this](QWidget*, const QString&, const QString&) {
+            return openAnswers_.isEmpty() ? QString() : openAnswers_.takeFirst();
+        };
+        dialogs.save = [this](QWidget*, const QString&, const QString&, const QString&,
+                              QString* selected) {
+            ++saveDialogs_;
+            if (selected && !saveFilter_.isEmpty()) *selected = saveFilter_;
+            return saveAnswers_.isEmpty() ? QString() : saveAnswers_.takeFirst();
+        };
+        actions(*form)->setDialogs(dialogs);
+        autosave(*form)->setDelay(20);
+        form->show();
+        return form;
+    }
+    static FileActions* actions(TForm2& w) { return w.findChild<FileActions*>(); }
+    static SessionAutosave* autosave(TForm2& w) { return w.findChild<SessionAutosave*>(); }
+
+    QString file(const QString& name, const QByteArray& content) {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    }
+    /// A key pressed in `target`: shortcuts work in the active window only,
+    /// which an error box may have left inactive.
+    void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        target->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(target->window()));
+        target->setFocus();
+        QTest::keyClick(target, key, modifiers);
+    }
+    void confirm(const QString& count) {
+        form_->Edit1->setText(count);
+        form_->Button8Click();
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        QVERIFY(dir_.isValid());
+    }
+    void init() {
+        openAnswers_.clear();
+        saveAnswers_.clear();
+        saveFilter_.clear();
+        saveDialogs_ = 0;
+        form_ = makeWindow(RegionalSettings{});
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void cleanup() { form_.reset(); }
+
+    void menusOfferTheFileActions() {
+        const QStringList input = MenuTexts(form_->StringGrid1);
+        const QStringList result = MenuTexts(form_->StringGrid3);
+        for (const char* text : {"Открыть…", "Сохранить", "Сохранить как…", "Экспорт результатов…"}) {
+            QVERIFY2(input.contains(text), text);
+            QVERIFY2(result.contains(text), text);
+        }
+        QVERIFY(input.contains("Восстановить предыдущий сеанс"));
+        QVERIFY(!result.contains("Восстановить предыдущий сеанс"));
+        QCOMPARE(actions(*form_)->exportAction()->shortcut(), QKeySequence("Ctrl+E"));
+        QCOMPARE(actions(*form_)->saveAsAction()->shortcut(), QKeySequence("Ctrl+Shift+S"));
+    }
+
+    void importFillsTheTableAsTypedAndTheRunReadsTheFile() {
+        const QString csv = file("events.csv",
+                                 "Дата;Значение\n2022-01-12;14.5\n03.04.2022 13:30;22\n"
+                                 "19.06.2022;1 000,25\n28.09.2022;17\n15.12.2022;31\n");
+        openAnswers_ << csv;
+        // From a field too, where the line editor could take the keys.
+        press(form_->Edit2, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(form_->Edit1->text(), QString("5"));
+        QCOMPARE(form_->session().InputCount(), 5);
+        QCOMPARE(form_->inputTable().RowCount(), 6);
+        QCOMPARE(Cell(*form_, 0, 1), "12.01.2022");
+        QCOMPARE(Cell(*form_, 1, 1), "14,5");
+        QCOMPARE(Cell(*form_, 0, 2), "03.04.2022 13:30:00");
+        QCOMPARE(Cell(*form_, 1, 3), "1000,25");
+        form_->Edit2->setText("31.03.2023");
+        form_->Edit3->setText("0");
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        const auto record = form_->session().Record();
+        QVERIFY(record && form_->session().RecordIsLatest());
+        QCOMPARE(record->rows.size(), std::size_t{5});
+        QCOMPARE(record->rows[0].dateTime, 44573.0);
+        QCOMPARE(record->rows[1].dateTime, 44654.5625);
+        QCOMPARE(record->rows[2].value, 1000.25);
+        QCOMPARE(actions(*form_)->sessionPath(), QString());
+
+        // A second import replaces every row, wherever it was.
+        form_->inputTable().SetCell(0, 1000, "far away");
+        QVERIFY(actions(*form_)->openFile(file("two.tsv", "2022-02-01\t1\n2022-02-02\t2\n")));
+        QCOMPARE(form_->session().InputCount(), 2);
+        QCOMPARE(Cell(*form_, 0, 3), "");
+        QCOMPARE(Cell(*form_, 0, 1000), "");
+        QCOMPARE(form_->Edit2->text(), QString("31.03.2023"));
+    }
+
+    void aFailedOpenChangesNothing() {
+        confirm("2");
+        form_->inputTable().SetCell(0, 1, "12.01.2022");
+        form_->inputTable().SetCell(1, 1, "7");
+        form_->Edit2->setText("31.12.2025");
+        const QString bad = file("bad.csv", "12.01.2022;1\n13.01.2022;1\n31.02.2022;x\n");
+        std::string newer = files::SessionToJson({});
+        newer.replace(newer.find("\"version\": 1"), 12, "\"version\": 7");
+        const QString future = file("future.torv", QByteArray::fromStdString(newer));
+        const struct {
+            QString path;
+            QString box;
+        } cases[] = {
+            {bad,
+             "Файл «bad.csv» не открыт.\nТаблица не импортирована: 1 строка не читается\nстрока "
+             "3: «31.02.2022» — такой даты или времени нет\nДаты читаются в виде 2022-01-12 или "
+             "12.01.2022, значения — с точкой или запятой перед дробной частью."},
+            {future,
+             "Файл «future.torv» не открыт.\nФайл сеанса записан более новой версией torv "
+             "(формат версии 7), а эта версия читает сеансы формата версии 1: обновите torv."},
+            {dir_.filePath("missing.csv"),
+             "Не удалось прочитать файл «missing.csv»: нет такого файла или папки."},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(ErrorBoxOf([&] { QVERIFY(!actions(*form_)->openFile(c.path)); }), c.box);
+            QCOMPARE(form_->Edit1->text(), QString("2"));
+            QCOMPARE(form_->session().InputCount(), 2);
+            QCOMPARE(Cell(*form_, 0, 1), "12.01.2022");
+            QCOMPARE(Cell(*form_, 1, 1), "7");
+            QCOMPARE(form_->Edit2->text(), QString("31.12.2025"));
+        }
+    }
+
+    void aDroppedFileOpens() {
+        const QString csv = file("dropped.csv", "2022-01-12,3\n2022-01-13,4\n");
+        auto drop = [&](QWidget* target, const QList<QUrl>& urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            data.setText(urls.isEmpty() ? QString() : urls.front().toString());
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            if (!enter.isAccepted()) return false;
+            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                               Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &dropped);
+            return dropped.isAccepted();
+        };
+        QVERIFY(drop(form_.get(), {QUrl::fromLocalFile(csv)}));
+        QTRY_COMPARE(form_->Edit1->text(), QString("2"));
+        QCOMPARE(Cell(*form_, 1, 2), "4");
+        // On a field the file opens instead of its name becoming the text.
+        form_->Edit1->clear();
+        QVERIFY(drop(form_->Edit1, {QUrl::fromLocalFile(csv)}));
+        QTRY_COMPARE(form_->Edit1->text(), QString("2"));
+        // Two files, or a remote one, are not taken.
+        QVERIFY(!drop(form_.get(), {QUrl::fromLocalFile(csv), QUrl::fromLocalFile(csv)}));
+        QVERIFY(!drop(form_.get(), {QUrl("https://example.org/a.csv")}));
+    }
+
+    void saveReopensUnderOtherSettings() {
+        confirm("3");
+        form_->inputTable().SetCell(0, 1, "12.01.2022");
+        form_->inputTable().SetCell(1, 1, "14,5");
+        form_->inputTable().SetCell(0, 2, "не дата");
+        // Past the count, far down: kept with its row number.
+        form_->inputTable().SetCell(1, 1500000, "1,25");
+        form_->Edit1->setText("4");  // typed, not confirmed
+        form_->Edit2->setText("31.12.2025");
+        form_->Edit3->setText("0,5");
+        saveAnswers_ << dir_.filePath("saved");
+        press(form_->StringGrid1, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saveDialogs_, 1);
+        const QString path = dir_.filePath("saved.torv");
+        QCOMPARE(actions(*form_)->sessionPath(), path);
+        QVERIFY(QFile::exists(path));
+        // Saving again writes the same file without asking.
+        form_->Edit3->setText("0,75");
+        press(form_->StringGrid1, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saveDialogs_, 1);
+        // Save as asks again.
+        press(form_->StringGrid1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(saveDialogs_, 2);
+
+        const auto other = makeWindow(kAmerican);
+        QVERIFY(OpenFileInWindow(*other, path));
+        QCOMPARE(other->Edit1->text(), QString("4"));
+        QCOMPARE(other->session().InputCount(), 3);
+        QCOMPARE(other->inputTable().RowCount(), 4);
+        QCOMPARE(Cell(*other, 0, 1), "1/12/2022");
+        QCOMPARE(Cell(*other, 1, 1), "14.5");
+        QCOMPARE(Cell(*other, 0, 2), "не дата");
+        QCOMPARE(Cell(*other, 1, 1500000), "1.25");
+        QCOMPARE(other->Edit2->text(), QString("12/31/2025"));
+        QCOMPARE(other->Edit3->text(), QString("0.75"));
+        QCOMPARE(actions(*other)->sessionPath(), path);
+    }
+
+    void exportWritesTheLatestRun() {
+        QCOMPARE(ErrorBoxOf([&] { press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier); }),
+                 QString("Результатов пока нет: сначала выполните расчет."));
+        QCOMPARE(saveDialogs_, 0);
+        QVERIFY(actions(*form_)->openFile(
+            file("run.csv", "2022-01-12;14\n2022-04-03;22,5\n2022-06-19;9\n2022-09-28;17\n")));
+        form_->Edit2->setText("31.03.2023");
+        form_->Edit3->setText("0");
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QVERIFY(form_->session().RecordIsLatest());
+
+        saveAnswers_ << dir_.filePath("results");
+        saveFilter_ = "Текст CSV (*.csv)";
+        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        QFile csv(dir_.filePath("results.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray content = csv.readAll();
+        QVERIFY(content.startsWith("\xEF\xBB\xBF" "Прогноз даты;"));
+        QCOMPARE(content.count('\n'), form_->resultTable().RowCount());
+
+        saveAnswers_ << dir_.filePath("results.xlsx");
+        saveFilter_.clear();
+        press(form_->Edit3, Qt::Key_E, Qt::ControlModifier);
+        QFile xlsx(dir_.filePath("results.xlsx"));
+        QVERIFY(xlsx.open(QIODevice::ReadOnly));
+        QVERIFY(xlsx.read(2) == "PK");
+
+        // After a failed run the table no longer shows the record's results.
+        form_->Edit2->setText("не дата");
+        ErrorBoxOf([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        QVERIFY(!form_->session().RecordIsLatest());
+        const int dialogs = saveDialogs_;
+        QVERIFY(ErrorBoxOf([&] { press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier); })
+                    .startsWith("Последний расчет не завершился"));
+        QCOMPARE(saveDialogs_, dialogs);
+    }
+
+    void autosaveKeepsEveryChangeAndRestoresIt() {
+        const QString autosavePath = SessionAutosave::AutosavePath();
+        const QString previousPath = SessionAutosave::PreviousSessionPath();
+        QFile::remove(autosavePath);
+        QFile::remove(previousPath);
+        form_.reset();
+        form_ = makeWindow(RegionalSettings{});
+        QCOMPARE(ErrorBoxOf([&] { autosave(*form_)->restorePrevious(); }),
+                 QString("Предыдущего сеанса нет: он сохраняется, когда в окне torv что-нибудь "
+                         "введено."));
+
+        // Typed into a cell, then into a field: each is kept soon after.
+        form_->StringGrid1->setCurrentCell(0, 1);
+        QTest::keyClicks(form_->StringGrid1, "12.01.2022");
+        QTest::keyClick(form_->StringGrid1, Qt::Key_Return);
+        QTRY_VERIFY(QFile::exists(autosavePath));
+        auto saved = [&] {
+            QFile f(autosavePath);
+            f.open(QIODevice::ReadOnly);
+            return files::SessionFromJson(f.readAll().toStdString());
+        };
+        QCOMPARE(saved()->rows.size(), std::size_t{1});
+        QCOMPARE(saved()->rows[0].date, "12.01.2022");
+        QTest::keyClicks(form_->Edit2, "31.12.2025");
+        QTRY_COMPARE(saved()->endDate, "31.12.2025");
+        // Closing keeps what the delay had not written yet.
+        autosave(*form_)->setDelay(1 << 30);
+        form_->Edit3->setText("5");
+        QVERIFY(form_->close());
+        QCOMPARE(saved()->threshold, "5");
+
+        // The next window starts empty; the menu item brings the session back.
+        form_.reset();
+        form_ = makeWindow(RegionalSettings{});
+        QVERIFY(form_->Edit2->text().isEmpty() && form_->Edit3->text().isEmpty());
+        QCOMPARE(Cell(*form_, 0, 1), "");
+        QVERIFY(!QFile::exists(autosavePath));
+        QVERIFY(QFile::exists(previousPath));
+        autosave(*form_)->restoreAction()->trigger();
+        QCOMPARE(Cell(*form_, 0, 1), "12.01.2022");
+        QCOMPARE(form_->Edit2->text(), QString("31.12.2025"));
+        QCOMPARE(form_->Edit3->text(), QString("5"));
+        // Restoring is a change like any other: kept again.
+        QTRY_VERIFY(QFile::exists(autosavePath));
+    }
+};
+
+QTEST_MAIN(FileActionsTest)
+#include "file_actions_test.moc"
