@@ -6,9 +6,11 @@
 #include "calc/text/regional_settings.h"
 #include "ui/files/file_features.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    torv::InstallQtTranslations();
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 256}) {
         icon.addFile(QStringLiteral(":/torv/torv-%1.png").arg(size), QSize(size, size));

@@ -10,7 +10,9 @@ namespace torv {
 /// Reports an error that ended a handler: a modal box owned by the
 /// application, captioned with the application title, with the stop icon,
 /// one OK button and the message followed by its period. Returns when the
-/// user has closed it.
+/// user has closed it. A message too long to lay out at once (beyond
+/// ElisionLimits) shows its beginning and end, and a second button opens
+/// the whole text, selectable and copyable.
 void ShowErrorReport(const std::string& message);
 
 /// The message to report for a failure that is none of the calculation's own

@@ -45,6 +45,14 @@ QFont WindowFont() {
     return font;
 }
 
+// A field's name for a screen reader: the caption of the button beside it,
+// without the trailing dash that points at the field.
+QString FieldName(const QPushButton* caption) {
+    QString name = caption->text().trimmed();
+    while (name.endsWith(QLatin1Char('-'))) name = name.chopped(1).trimmed();
+    return name;
+}
+
 double ScreenScale() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return 1.0;
@@ -134,6 +142,16 @@ void TForm2::createControls(double scale) {
     Edit3 = edit("Edit3", {400, 88, 121, 21});
     Button5 =
         button("Button5", QStringLiteral("Введите порог защиты от помех "), {64, 80, 321, 25});
+
+    Edit1->setAccessibleName(FieldName(Button3));
+    Edit2->setAccessibleName(FieldName(Button4));
+    Edit3->setAccessibleName(FieldName(Button5));
+    StringGrid1->setAccessibleName(QStringLiteral("Вводные данные"));
+    StringGrid2->setAccessibleName(QStringLiteral("Закодированные даты"));
+    StringGrid3->setAccessibleName(QStringLiteral("Результаты прогноза"));
+    // The caption in capitals would be spelt out letter by letter.
+    Button1->setAccessibleName(QStringLiteral("Запуск расчета"));
+    Button1->setAccessibleDescription(Button7->text());
 
     QWidget* order[] = {StringGrid1, StringGrid2, StringGrid3, Button1, Button2, Button7, Edit1,
                         Button8,     Edit2,       Button3,     Button4, Edit3,   Button5};

@@ -50,6 +50,10 @@ RunProgressDialog::RunProgressDialog(RunSession& session, QWidget* owner)
     bar_->setRange(0, kLevelCount * 10);
     cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
     cancel_->setObjectName("CancelRun");
+    // Escape cancels too: QDialog turns it into reject().
+    setAccessibleName(QStringLiteral("Ход расчета"));
+    bar_->setAccessibleName(QStringLiteral("Выполнено"));
+    cancel_->setAccessibleDescription(QStringLiteral("Остановить расчет (Esc)"));
     layout->addWidget(label_);
     layout->addWidget(bar_);
     layout->addWidget(cancel_, 0, Qt::AlignRight);

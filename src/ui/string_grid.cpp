@@ -11,7 +11,10 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/text/russian_plural.h"
+#include "ui/error_report.h"
 #include "ui/grid_clipboard.h"
+#include "ui/string_grid_accessible.h"
 
 namespace torv {
 
@@ -32,6 +35,7 @@ int ClampToInt(int64_t v) {
 
 StringGrid::StringGrid(CellTable* table, Settings settings, double scale, QWidget* parent)
     : QAbstractScrollArea(parent), table_(table), editor_(new QLineEdit(viewport())) {
+    InstallStringGridAccessibility();
     // One pixel, so that the tables' column widths fit their stored sizes.
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
@@ -255,6 +259,17 @@ void StringGrid::moveTo(int col, int64_t row, bool extend) {
     }
     ensureVisible(currentCol(), currentRow());
     viewport()->update();
+    if (moved) NotifyGridCurrentCell(*this);
+    NotifyGridSelection(*this);
+}
+
+void StringGrid::selectAll() {
+    if (!settings_.options.testFlag(RangeSelect)) return;
+    moveTo(0, table_->FixedRows(), false);
+    anchorCol_ = table_->ColCount() - 1;
+    anchorRow_ = table_->RowCount() - 1;
+    viewport()->update();
+    NotifyGridSelection(*this);
 }
 
 bool StringGrid::handleTab(bool forward) {
@@ -290,6 +305,7 @@ void StringGrid::onTableChanged(CellTable::Change change) {
                 row != currentRow_) {
                 currentRow_ = row;
                 emit currentCellChanged(currentCol_, currentRow_);
+                NotifyGridCurrentCell(*this);
             }
             anchorRow_ = std::clamp(anchorRow_, table_->FixedRows(), table_->RowCount() - 1);
             if (editing_ && (editRow_ != currentRow() || editCol_ != currentCol())) closeEditor();
@@ -297,6 +313,8 @@ void StringGrid::onTableChanged(CellTable::Change change) {
             break;
     }
     viewport()->update();
+    NotifyGridTable(*this, change);
+    NotifyGridSelection(*this);
 }
 
 // ---- keyboard ----
@@ -317,7 +335,8 @@ bool StringGrid::event(QEvent* e) {
     } else if (e->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->matches(QKeySequence::Copy) ||
-            (key->matches(QKeySequence::Paste) && settings_.options.testFlag(Editing))) {
+            (key->matches(QKeySequence::Paste) && settings_.options.testFlag(Editing)) ||
+            (key->matches(QKeySequence::SelectAll) && settings_.options.testFlag(RangeSelect))) {
             e->accept();
             return true;
         }
@@ -328,6 +347,8 @@ bool StringGrid::event(QEvent* e) {
 void StringGrid::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::Copy)) return copySelection();
     if (e->matches(QKeySequence::Paste)) return paste();
+    if (e->matches(QKeySequence::SelectAll) && settings_.options.testFlag(RangeSelect))
+        return selectAll();
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     const int col = currentCol();
@@ -356,6 +377,11 @@ void StringGrid::keyPressEvent(QKeyEvent* e) {
             return moveTo(lastCol, ctrl ? table_->RowCount() - 1 : row, shift);
         case Qt::Key_F2:
             if (e->modifiers() == Qt::NoModifier) return openEditor(false);
+            break;
+        case Qt::Key_Menu:
+            return showMenu(currentCellMenuPos());
+        case Qt::Key_F10:
+            if (e->modifiers() == Qt::ShiftModifier) return showMenu(currentCellMenuPos());
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -396,6 +422,7 @@ void StringGrid::mousePressEvent(QMouseEvent* e) {
         anchorRow_ = hit.row;
         ensureVisible(hit.col, hit.row);
         viewport()->update();
+        NotifyGridSelection(*this);
     } else {
         moveTo(hit.col, hit.row, false);
     }
@@ -410,6 +437,7 @@ void StringGrid::mouseMoveEvent(QMouseEvent* e) {
     anchorRow_ = hit.row;
     ensureVisible(hit.col, hit.row);
     viewport()->update();
+    NotifyGridSelection(*this);
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent*) {
@@ -425,6 +453,17 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void StringGrid::contextMenuEvent(QContextMenuEvent* e) {
+    // From the keyboard the menu opens at the current cell, not the mouse.
+    showMenu(e->reason() == QContextMenuEvent::Mouse ? e->globalPos() : currentCellMenuPos());
+}
+
+QPoint StringGrid::currentCellMenuPos() {
+    ensureVisible(currentCol(), currentRow());
+    const QRect cell = cellRect(currentCol(), currentRow()) & viewport()->rect();
+    return viewport()->mapToGlobal(cell.isEmpty() ? QPoint(0, 0) : cell.bottomLeft());
+}
+
+void StringGrid::showMenu(QPoint globalPos) {
     QMenu menu(this);
     menu.addAction(QStringLiteral("Копировать"), this, &StringGrid::copySelection);
     if (settings_.options.testFlag(Editing)) {
@@ -435,7 +474,7 @@ void StringGrid::contextMenuEvent(QContextMenuEvent* e) {
         menu.addSeparator();
         menu.addActions(menuActions_);
     }
-    menu.exec(e->globalPos());
+    menu.exec(globalPos);
 }
 
 void StringGrid::addMenuActions(const QList<QAction*>& actions) {
@@ -446,6 +485,12 @@ void StringGrid::addMenuActions(const QList<QAction*>& actions) {
 
 void StringGrid::copySelection() {
     const Selection s = selection();
+    if (const int64_t rows = int64_t{s.bottom} - s.top + 1; rows > kMaxCopiedRows) {
+        ShowErrorReport(
+            "Выделено слишком много строк для копирования (" + CountOf(rows, nouns::kRow) +
+            "): в буфер обмена можно скопировать не более " + CountOf(kMaxCopiedRows, nouns::kRow));
+        return;
+    }
     QGuiApplication::clipboard()->setText(BlockToText(*table_, s.left, s.top, s.right, s.bottom));
 }
 
@@ -471,6 +516,7 @@ void StringGrid::paste() {
             int64_t{row0} + static_cast<int64_t>(block.size()) - 1, table_->RowCount() - 1));
     }
     viewport()->update();
+    NotifyGridSelection(*this);
 }
 
 // ---- the rest ----
@@ -484,6 +530,10 @@ void StringGrid::resizeEvent(QResizeEvent* e) {
 void StringGrid::focusInEvent(QFocusEvent* e) {
     QAbstractScrollArea::focusInEvent(e);
     viewport()->update();
+    // After the focus event of the grid itself, so that a screen reader
+    // lands on the current cell.
+    QMetaObject::invokeMethod(
+        this, [this] { NotifyGridCurrentCell(*this); }, Qt::QueuedConnection);
 }
 
 void StringGrid::focusOutEvent(QFocusEvent* e) {

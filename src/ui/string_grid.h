@@ -82,11 +82,22 @@ public:
     /// scrolled out of view lie outside the viewport.
     QRect cellRect(int col, int32_t row) const;
 
+    struct Hit {
+        int col;
+        int32_t row;
+    };
+    /// The cell under a viewport point, header rows included; {-1, -1} off
+    /// the cells.
+    Hit cellAtPoint(QPoint pos) const { return cellAt(pos, false); }
+
     QSize sizeHint() const override;
 
     /// Actions the grid's context menu offers after its own (copy, paste),
     /// for features of the window around it. The grid does not own them.
     void addMenuActions(const QList<QAction*>& actions);
+
+    /// The most rows one copy puts onto the clipboard.
+    static constexpr int32_t kMaxCopiedRows = 1000000;
 
 signals:
     /// The current cell moved, by the user or by a call.
@@ -96,8 +107,11 @@ signals:
     void cellActivated(int col, int row);
 
 public slots:
-    /// The selected block as TAB-separated lines onto the clipboard.
+    /// The selected block as TAB-separated lines onto the clipboard; a block
+    /// of more than kMaxCopiedRows rows is refused with a message.
     void copySelection();
+    /// Selects every body cell, the first one current (RangeSelect only).
+    void selectAll();
     /// Writes the clipboard's block from the current cell on (Editing only).
     /// Columns past the last are dropped; rows past the row count are written
     /// to the cell store and show once the row count includes them.
@@ -128,11 +142,6 @@ private:
     };
     ViewLayout viewLayout() const;
 
-    struct Hit {
-        int col;
-        int32_t row;
-    };
-
     static bool IsTabKey(const QKeyEvent* e);
     static bool IsForwardTab(const QKeyEvent* e);
 
@@ -144,6 +153,8 @@ private:
     void ensureVisible(int col, int32_t row);
     void updateScrollBars();
     void placeEditor();
+    void showMenu(QPoint globalPos);
+    QPoint currentCellMenuPos();
     Hit cellAt(QPoint pos, bool clampToBody) const;
 
     int colWidth(int col) const;

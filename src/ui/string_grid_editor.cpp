@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "ui/string_grid.h"
+#include "ui/string_grid_accessible.h"
 
 namespace torv {
 
@@ -21,6 +22,7 @@ void StringGrid::openEditor(bool selectAll) {
     editRow_ = currentRow();
     textBeforeEdit_ = table_->Cell(editCol_, editRow_);
     editor_->setFont(font());
+    editor_->setAccessibleName(GridCellPlace(*this, editCol_, editRow_));
     editor_->setText(QString::fromStdString(textBeforeEdit_));
     if (selectAll)
         editor_->selectAll();

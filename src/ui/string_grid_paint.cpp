@@ -7,8 +7,19 @@
 namespace torv {
 
 namespace {
-const QColor kBodyLineColor(0xC0, 0xC0, 0xC0);
+
+// The lines between body cells: a quarter of the way from the background to
+// the text, so light grey (C0C0C0) on a white table and a dim line on a dark
+// one, never louder than the text.
+QColor BodyLineColor(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    auto mix = [](int from, int to) { return from + (to - from) * 63 / 255; };
+    return QColor(mix(base.red(), text.red()), mix(base.green(), text.green()),
+                  mix(base.blue(), text.blue()));
 }
+
+}  // namespace
 
 void StringGrid::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
@@ -20,6 +31,7 @@ void StringGrid::paintEvent(QPaintEvent*) {
     const bool focused = hasFocus();
     const int vLine = vertLineWidth();
     const QColor headerLine = pal.color(QPalette::Shadow);
+    const QColor bodyLine = BodyLineColor(pal);
 
     auto drawRow = [&](int32_t row, int y, bool header) {
         const int hLine = (header ? headerPitch() : bodyPitch()) - rowHeight_;
@@ -60,7 +72,7 @@ void StringGrid::paintEvent(QPaintEvent*) {
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(r.adjusted(0, 0, -1, -1));
             }
-            const QColor line = header ? headerLine : kBodyLineColor;
+            const QColor line = header ? headerLine : bodyLine;
             if (vLine && vertLines) p.fillRect(x + r.width(), y, vLine, rowHeight_ + hLine, line);
             if (hLine) p.fillRect(x, y + rowHeight_, r.width() + vLine, hLine, line);
             x += colPitch(c);

@@ -1,10 +1,26 @@
 #include "ui/error_report.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
+#include "ui/elided_text.h"
 #include "ui/error_text.h"
+#include "ui/long_text_view.h"
 
 using namespace torv;
+
+namespace {
+
+// A grinning face, two UTF-16 units.
+const QString kFace = QString::fromUtf8("\xF0\x9F\x98\x80");
+
+}  // namespace
 
 class ErrorReportTest : public QObject {
     Q_OBJECT
@@ -62,6 +78,117 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, title);
         QCOMPARE(ApplicationTitle(path), title);
+    }
+
+    void longTextsShowBeginningAndEnd_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("elided");
+        // Limits of 10 + 5 characters and 2 + 1 lines.
+        QTest::newRow("short") << "abc"
+                               << "abc" << false;
+        QTest::newRow("at the limits") << "abcdefghij\nlmn"
+                                       << "abcdefghij\nlmn" << false;
+        QTest::newRow("a character over") << "abcdefghijklmnop"
+                                          << "abcdefghij…lmnop" << true;
+        QTest::newRow("a line over") << "1\n2\n3\n4"
+                                     << "1\n2\n…\n4" << true;
+        QTest::newRow("final line break") << "1\n2\n3\n4\n"
+                                          << "1\n2\n…\n4\n"
+                                          << true;
+        QTest::newRow("CR LF breaks") << "1\r\n2\r\n3\r\n4"
+                                      << "1\r\n2\n…\n4" << true;
+        QTest::newRow("long lines") << "aaaaaaaaaaaaaaaa\nbbb\nccccccc"
+                                    << "aaaaaaaaaa…ccccc" << true;
+        QTest::newRow("surrogate pair at the first cut") << "abcdefghi" + kFace + "xxxxxxxxx"
+                                                         << "abcdefghi…xxxxx" << true;
+        QTest::newRow("surrogate pair at the second cut") << "abcdefghijklmnopq" + kFace + "wxyz"
+                                                          << "abcdefghij…wxyz" << true;
+        QTest::newRow("combining mark at the second cut")
+            << QString(15, 'a') + QChar(0x0301) + "bcde"
+            << "aaaaaaaaaa…bcde" << true;
+    }
+    void longTextsShowBeginningAndEnd() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(bool, elided);
+        const ElidedText result = ElideMiddle(text, {10, 5, 2, 1});
+        QCOMPARE(result.text, shown);
+        QCOMPARE(result.elided, elided);
+    }
+
+    // A megabyte typed into the count field: the box shows its beginning
+    // and end and opens the whole text on request, which copies whole.
+    void megabyteMessageOpensShortAndWholeOnRequest() {
+        const std::string number(1 << 20, '7');
+        const std::string message = "'" + number + "' is not a valid integer value";
+        const QString whole = QString::fromStdString(ErrorBoxText(message));
+        QString shown, informative, viewed;
+        int buttons = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                shown = box->text();
+                informative = box->informativeText();
+                buttons = static_cast<int>(box->buttons().size());
+                QCOMPARE(box->textFormat(), Qt::PlainText);
+                box->findChild<QPushButton*>("WholeText")->click();
+            } else if (modal && modal->objectName() == "ErrorReportText") {
+                auto* view = modal->findChild<LongTextView*>();
+                view->selectAll();
+                view->copy();
+                viewed = QGuiApplication::clipboard()->text();
+                modal->close();
+            }
+        });
+        timer.start();
+        ShowErrorReport(message);
+        timer.stop();
+        QCOMPARE(buttons, 2);
+        QVERIFY(shown.size() < 1000);
+        QVERIFY(shown.startsWith("'777") && shown.contains(QChar(0x2026)));
+        QVERIFY(shown.endsWith("777' is not a valid integer value."));
+        QCOMPARE(informative,
+                 QString("Показаны начало и конец сообщения из %1 символов.").arg(whole.size()));
+        QCOMPARE(viewed, whole);
+    }
+
+    // The whole-text view cuts long lines for its layout; what is copied out
+    // of it is the original, whatever its line breaks.
+    void wholeTextViewCopiesTheOriginal_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one long line") << QString(2500, '7');
+        QTest::newRow("long line with blanks") << QString("слово ").repeated(400);
+        QTest::newRow("every kind of break")
+            << "a\r\nb\rc\nd" + QString(QChar(0x2029)) + "e\n\n" + QString(1500, 'f') + "\r\n";
+        QTest::newRow("surrogate pair at a cut") << QString(999, 'a') + kFace + "b";
+        QTest::newRow("empty") << "";
+    }
+    void wholeTextViewCopiesTheOriginal() {
+        QFETCH(QString, text);
+        QGuiApplication::clipboard()->clear();
+        LongTextView view(text);
+        for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next())
+            QVERIFY(b.length() - 1 <= LongTextView::kPieceLength);
+        view.selectAll();
+        view.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    }
+
+    void partOfTheWholeTextCopiesAcrossCuts() {
+        const QString text = QString(995, 'a') + "BCDEFGHIJK" + QString(1000, 'z') + "\r\nend";
+        LongTextView view(text);
+        const int from = view.document()->find("BCDEF").selectionStart();
+        QTextCursor cursor(view.document());
+        cursor.setPosition(from);
+        cursor.setPosition(view.document()->find("end").selectionEnd(), QTextCursor::KeepAnchor);
+        view.setTextCursor(cursor);
+        view.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text.mid(995));
+        // Twelve places of the view, one of them the cut after BCDEF.
+        QCOMPARE(view.originalText(from, from + 12), QString("BCDEFGHIJKz"));
     }
 
     void unexpectedFailuresGetAMessage() {

@@ -1,12 +1,20 @@
 #include "ui/string_grid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPalette>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include "string_grid_demo.h"
@@ -77,6 +85,82 @@ bool CellShowsSomething(StringGrid* grid, int col, int32_t row) {
         for (int x = r.left(); x <= r.right(); ++x)
             if (image.pixel(x, y) != base) return true;
     return false;
+}
+
+// Runs `action` and tells the text of the first error box it opens, closed
+// with OK ("" when none opened).
+QString ErrorBoxDuring(const std::function<void()>& action) {
+    QString text;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    timer.start();
+    action();
+    return text;
+}
+
+struct ShownMenu {
+    bool shown = false;
+    QPoint pos;
+    QStringList items;
+};
+
+// Runs `action` and tells where the popup menu it opens showed and with what,
+// closing it.
+ShownMenu MenuDuring(const std::function<void()>& action) {
+    ShownMenu seen;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            seen.shown = true;
+            seen.pos = menu->pos();
+            for (const QAction* a : menu->actions())
+                if (!a->isSeparator()) seen.items << a->text();
+            menu->close();
+        }
+    });
+    timer.start();
+    action();
+    return seen;
+}
+
+// WCAG's relative luminance and contrast ratio of two colours.
+double Luminance(QColor c) {
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+double Contrast(QColor a, QColor b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+int Distance(QColor a, QColor b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue())});
+}
+
+// The background of a cell (its inner corner) and the pixel of its text that
+// stands out most from it.
+struct CellColours {
+    QColor background;
+    QColor text;
+};
+CellColours ColoursOf(const QImage& image, QRect cell) {
+    const QRect inner = cell.adjusted(2, 2, -2, -2) & image.rect();
+    CellColours c{image.pixelColor(inner.topLeft()), image.pixelColor(inner.topLeft())};
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (Distance(image.pixelColor(x, y), c.background) > Distance(c.text, c.background))
+                c.text = image.pixelColor(x, y);
+    return c;
 }
 
 }  // namespace
@@ -392,6 +476,138 @@ private slots:
         QVERIFY(!grid->isEditing());
         QCOMPARE(form_->input.Cell(1, 1), "m");
         QCOMPARE(form_->input.Cell(1, 2), "n");
+    }
+
+    void ctrlASelectsEveryCell() {
+        for (StringGrid* grid : {form_->inputGrid, form_->resultGrid}) {
+            CellTable& table = *grid->table();
+            table.SetCell(0, 1, "a");
+            table.SetCell(1, table.RowCount() - 1, "z");
+            grid->setFocus();
+            grid->setCurrentCell(1, table.RowCount() - 1);
+            Key(Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(grid->selection(),
+                     (StringGrid::Selection{0, 1, table.ColCount() - 1, table.RowCount() - 1}));
+            QCOMPARE(grid->currentCol(), 0);
+            QCOMPARE(grid->currentRow(), 1);
+            QCOMPARE(grid->topRow(), 1);
+            Key(Qt::Key_C, Qt::ControlModifier);
+            const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+            QCOMPARE(lines.size(), table.RowCount() - 1);
+            QCOMPARE(lines.front().split('\t').size(), table.ColCount());
+            QVERIFY(lines.front().startsWith("a\t") && lines.back().split('\t').at(1) == "z");
+        }
+    }
+
+    // Every row of a huge table selected: copying it would take the memory
+    // of the machine, so copy refuses with a message and changes nothing.
+    void copyOfTooManyRowsIsRefused() {
+        StringGrid* grid = form_->inputGrid;
+        form_->input.SetRowCount(2147483647);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(grid->selection(), (StringGrid::Selection{0, 1, 1, 2147483646}));
+        QGuiApplication::clipboard()->setText("before");
+        const QString message =
+            ErrorBoxDuring([&] { QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier); });
+        QCOMPARE(message, QString("Выделено слишком много строк для копирования (2147483646 "
+                                  "строк): в буфер обмена можно скопировать не более 1000000 "
+                                  "строк."));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+        // A block of the largest size that may be copied still is.
+        form_->input.SetRowCount(StringGrid::kMaxCopiedRows + 1);
+        form_->input.SetCell(0, StringGrid::kMaxCopiedRows, "last");
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(ErrorBoxDuring([&] { QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier); }),
+                 QString());
+        QVERIFY(QGuiApplication::clipboard()->text().endsWith("\nlast\t"));
+    }
+
+    // The menu key, Shift+F10 and a menu asked for by the keyboard open at
+    // the current cell; the mouse's opens where it was clicked.
+    void menuKeysOpenTheMenuAtTheCurrentCell_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("atCell");
+        QTest::newRow("menu key") << 0 << true;
+        QTest::newRow("Shift+F10") << 1 << true;
+        QTest::newRow("menu event from the keyboard") << 2 << true;
+        QTest::newRow("menu event from the mouse") << 3 << false;
+    }
+    void menuKeysOpenTheMenuAtTheCurrentCell() {
+        QFETCH(int, how);
+        QFETCH(bool, atCell);
+        StringGrid* grid = form_->inputGrid;
+        grid->setCurrentCell(1, 3);
+        const QPoint mouse = grid->mapToGlobal(QPoint(20, 30));
+        const ShownMenu menu = MenuDuring([&] {
+            if (how == 0) Key(Qt::Key_Menu);
+            if (how == 1) Key(Qt::Key_F10, Qt::ShiftModifier);
+            if (how >= 2) {
+                QContextMenuEvent event(
+                    how == 2 ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse,
+                    grid->viewport()->mapFromGlobal(mouse), mouse);
+                // The platform sends the keyboard's to the focus widget, the
+                // mouse's to the widget under it.
+                QApplication::sendEvent(how == 2 ? static_cast<QWidget*>(grid) : grid->viewport(),
+                                        &event);
+            }
+        });
+        QVERIFY(menu.shown);
+        const QPoint cell = grid->viewport()->mapToGlobal(grid->cellRect(1, 3).bottomLeft());
+        QCOMPARE(menu.pos, atCell ? cell : mouse);
+        QCOMPARE(menu.items, (QStringList{"Копировать", "Вставить"}));
+    }
+
+    // A dark desktop: texts, backgrounds and lines come from the palette,
+    // readable on each other.
+    void paintsFromThePalette() {
+        QPalette dark;
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+        dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+        dark.setColor(QPalette::Highlight, QColor(0x1c, 0x4e, 0x80));
+        dark.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+        dark.setColor(QPalette::Mid, QColor(0x28, 0x28, 0x28));
+        dark.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
+        form_->window.setPalette(dark);
+        StringGrid* grid = form_->inputGrid;
+        form_->input.SetCell(0, 1, "ШШШШ");
+        form_->input.SetCell(1, 2, "ШШШШ");
+        form_->input.SetCell(1, 3, "ШШШШ");
+        grid->setCurrentCell(1, 2);
+        Key(Qt::Key_Down, Qt::ShiftModifier);  // (1, 3) current, (1, 2) highlighted
+        const QImage image = grid->viewport()->grab().toImage();
+
+        const struct {
+            const char* what;
+            int col;
+            int32_t row;
+            QPalette::ColorRole background, text;
+        } cells[] = {
+            {"header", 0, 0, QPalette::Button, QPalette::ButtonText},
+            {"body", 0, 1, QPalette::Base, QPalette::Text},
+            {"selected", 1, 2, QPalette::Highlight, QPalette::HighlightedText},
+            {"current", 1, 3, QPalette::Base, QPalette::Text},
+        };
+        for (const auto& c : cells) {
+            const CellColours seen = ColoursOf(image, grid->cellRect(c.col, c.row));
+            QVERIFY2(seen.background == dark.color(c.background), c.what);
+            QVERIFY2(Distance(seen.text, dark.color(c.text)) <= 48, c.what);
+            QVERIFY2(Contrast(seen.text, seen.background) >= 7, c.what);
+        }
+        // The line below a body cell: visible on the background, but nearer
+        // to it than to the text.
+        const QRect body = grid->cellRect(0, 1);
+        const QColor line = image.pixelColor(body.center().x(), body.bottom() + 1);
+        const double base = Luminance(dark.color(QPalette::Base));
+        QVERIFY(Contrast(line, dark.color(QPalette::Base)) >= 1.5);
+        QVERIFY(std::abs(Luminance(line) - base) <
+                std::abs(Luminance(line) - Luminance(dark.color(QPalette::Text))));
+        // The empty area after the last column is the table's background.
+        const QImage full = grid->viewport()->grab().toImage();
+        QCOMPARE(full.pixelColor(full.width() - 2, full.height() - 2), dark.color(QPalette::Base));
     }
 };
 

@@ -27,6 +27,7 @@ inline constexpr RussianNoun kDay{"день", "дня", "дней"};
 inline constexpr RussianNoun kRow{"строка", "строки", "строк"};
 inline constexpr RussianNoun kLine{"строка", "строки", "строк"};
 inline constexpr RussianNoun kEvent{"событие", "события", "событий"};
+inline constexpr RussianNoun kCharacter{"символ", "символа", "символов"};
 }  // namespace nouns
 
 }  // namespace torv
