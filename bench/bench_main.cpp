@@ -1,5 +1,7 @@
 // Whole runs on three fixed workloads, with the C library's sine/cosine and
-// with ours, on one thread and on all; then the per-pair kernel benchmarks.
+// with ours, on one thread and on all, with and without the levels sharing
+// their sine/cosine pairs, each phase timed and the peak memory read; then
+// the per-pair kernel benchmarks.
 
 #include <benchmark/benchmark.h>
 
@@ -55,19 +57,51 @@ std::string FillInputs(const Workload& w, const RegionalSettings& settings, Cell
 
 struct Timing {
     double seconds = 0;
+    /// The phases of the fastest run.
+    RunPhaseTimes phases;
     int32_t events = 0;
     int32_t peaks = 0;
+    std::size_t angleBytes = 0;
+    /// The process's peak resident memory while the session lived, in KiB;
+    /// 0 when the system does not tell.
+    long peakKiB = 0;
 };
+
+/// Starts a new peak of the process's resident memory (Linux).
+void ResetPeakMemory() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+/// The process's peak resident memory since the last reset, in KiB.
+long PeakMemoryKiB() {
+    long kib = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+        }
+        std::fclose(f);
+    }
+    return kib;
+}
+
+constexpr std::size_t kNoReuse = 0;
+constexpr std::size_t kDefaultReuse = RunSessionOptions{}.angleMemoryBytes;
 
 /// The fastest of a few runs of one workload in one session, as a window
 /// repeats runs on the session it keeps: runs are repeated while they have
 /// taken less than two seconds in all, five at most.
-Timing TimeRun(const Workload& w, TrigKernel trig, int threads) {
+Timing TimeRun(const Workload& w, TrigKernel trig, int threads, std::size_t angleMemory) {
     const RegionalSettings settings = RegionalSettings{};
-    RunSession session({.threads = threads, .trig = trig});
+    ResetPeakMemory();
+    RunSession session({.threads = threads, .trig = trig, .angleMemoryBytes = angleMemory});
     const std::string endDate = FillInputs(w, settings, session.InputTable());
     session.ConfirmInputCount(std::to_string(w.rows));
-    Timing best{1e300, 0, 0};
+    Timing best;
+    best.seconds = 1e300;
     double total = 0;
     for (int repeat = 0; repeat < 5 && total < 2.0; ++repeat) {
         const auto start = std::chrono::steady_clock::now();
@@ -76,48 +110,106 @@ Timing TimeRun(const Workload& w, TrigKernel trig, int threads) {
         const double seconds = std::chrono::duration<double>(end - start).count();
         total += seconds;
         const RunRecord& record = *session.Record();
-        best = {std::min(best.seconds, seconds), static_cast<int32_t>(record.events.size()),
-                static_cast<int32_t>(record.Level(1).peakBins.size())};
+        if (seconds < best.seconds) {
+            best.seconds = seconds;
+            best.phases = session.PhaseTimes();
+        }
+        best.events = static_cast<int32_t>(record.events.size());
+        best.peaks = static_cast<int32_t>(record.Level(1).peakBins.size());
+        best.angleBytes = session.AngleMemoryInUse();
     }
+    best.peakKiB = PeakMemoryKiB();
     return best;
 }
 
-void PrintWholeRuns() {
+double MiB(double bytes) {
+    return bytes / (1024.0 * 1024.0);
+}
+
+void PrintPhases(const char* label, const Timing& t) {
+    const RunPhaseTimes& p = t.phases;
+    const double rest =
+        t.seconds - (p.angles + p.spectrum + p.windowSynthesis + p.residual + p.levelValues);
+    std::printf("  %-28s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f\n", label, t.seconds, p.angles,
+                p.spectrum, p.windowSynthesis, p.residual, p.levelValues, rest);
+}
+
+void PrintWholeRuns(bool withLibm) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::printf("Whole runs (seconds, fastest of up to 5; %d threads for \"ours, all\")\n", cores);
-    std::printf("%-42s %10s %10s %10s %9s %9s %9s\n", "workload", "libm, 1", "ours, 1", "ours, all",
-                "libm/ours", "1/all", "libm/all");
+    std::printf(
+        "Whole runs (seconds, fastest of up to 5; %d threads for \"all\"). \"reuse\": the "
+        "levels share\neach sine/cosine pair (%.0f MiB at most); \"no reuse\": every pair "
+        "computed where it is used\n",
+        cores, MiB(static_cast<double>(kDefaultReuse)));
+    std::printf("%-40s %8s %9s %8s %8s %9s %9s %9s %9s\n", "workload", "libm, 1", "no reuse,1",
+                "reuse, 1", "reuse,all", "libm/ours", "no re/re", "1/all", "libm/all");
+    struct Result {
+        const Workload* workload;
+        Timing libm, plain, reuse, parallel, plainParallel;
+    };
+    std::vector<Result> results;
     for (const Workload& w : kWorkloads) {
-        const Timing libm = TimeRun(w, TrigKernel::Libm, 1);
-        const Timing fast = TimeRun(w, TrigKernel::Fast, 1);
-        const Timing par = TimeRun(w, TrigKernel::Fast, 0);
+        Result r{&w,
+                 withLibm ? TimeRun(w, TrigKernel::Libm, 1, kNoReuse) : Timing{},
+                 TimeRun(w, TrigKernel::Fast, 1, kNoReuse),
+                 TimeRun(w, TrigKernel::Fast, 1, kDefaultReuse),
+                 TimeRun(w, TrigKernel::Fast, 0, kDefaultReuse),
+                 TimeRun(w, TrigKernel::Fast, 0, kNoReuse)};
         std::printf(
-            "%-42s %10.3f %10.3f %10.3f %9.1f %9.2f %9.1f   (%d events, %d level-1 peaks)\n",
-            w.name, libm.seconds, fast.seconds, par.seconds, libm.seconds / fast.seconds,
-            fast.seconds / par.seconds, libm.seconds / par.seconds, fast.events, fast.peaks);
-        if (libm.events != fast.events || fast.events != par.events) {
-            std::printf("  note: event counts differ between kernels: %d, %d, %d\n", libm.events,
-                        fast.events, par.events);
+            "%-40s %8.3f %9.3f %8.3f %8.3f %9.1f %9.2f %9.2f %9.1f   (%d events, %d "
+            "level-1 peaks)\n",
+            w.name, r.libm.seconds, r.plain.seconds, r.reuse.seconds, r.parallel.seconds,
+            r.libm.seconds / r.reuse.seconds, r.plain.seconds / r.reuse.seconds,
+            r.reuse.seconds / r.parallel.seconds, r.libm.seconds / r.parallel.seconds,
+            r.reuse.events, r.reuse.peaks);
+        if ((withLibm && r.libm.events != r.reuse.events) || r.plain.events != r.reuse.events ||
+            r.reuse.events != r.parallel.events) {
+            std::printf("  note: event counts differ: %d, %d, %d, %d\n", r.libm.events,
+                        r.plain.events, r.reuse.events, r.parallel.events);
         }
+        results.push_back(r);
+    }
+    std::printf(
+        "\nPhases of the fastest run (seconds, each summed over the 20 levels; \"angles\": "
+        "computing the shared pairs)\n");
+    std::printf("  %-28s %8s %8s %8s %8s %8s %8s %8s\n", "", "run", "angles", "spectrum", "window",
+                "residual", "levels", "other");
+    for (const Result& r : results) {
+        std::printf("%s\n", r.workload->name);
+        PrintPhases("1 thread, no reuse", r.plain);
+        PrintPhases("1 thread, reuse", r.reuse);
+        PrintPhases("all threads, no reuse", r.plainParallel);
+        PrintPhases("all threads, reuse", r.parallel);
+    }
+    std::printf("\nMemory (MiB): the pairs a run keeps, and the process's peak resident memory\n");
+    std::printf("  %-40s %10s %12s %12s\n", "workload", "pairs kept", "peak, reuse", "peak, none");
+    for (const Result& r : results) {
+        std::printf("  %-40s %10.1f %12.1f %12.1f\n", r.workload->name,
+                    MiB(static_cast<double>(r.reuse.angleBytes)), r.reuse.peakKiB / 1024.0,
+                    r.plain.peakKiB / 1024.0);
     }
 }
 
 }  // namespace
 
-// --pairs-only skips the whole runs (they take about a minute, mostly the C
-// library's); every other argument goes to Google Benchmark.
+// --pairs-only skips the whole runs (they take a few minutes, mostly the C
+// library's), --skip-libm the C library's runs; every other argument goes to
+// Google Benchmark.
 int main(int argc, char** argv) {
     bool wholeRuns = true;
+    bool withLibm = true;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pairs-only") == 0) {
             wholeRuns = false;
+        } else if (std::strcmp(argv[i], "--skip-libm") == 0) {
+            withLibm = false;
         } else {
             argv[kept++] = argv[i];
         }
     }
     argc = kept;
-    if (wholeRuns) PrintWholeRuns();
+    if (wholeRuns) PrintWholeRuns(withLibm);
     std::printf("\nSine/cosine pairs on the calculation's angles\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

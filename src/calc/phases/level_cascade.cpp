@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "calc/angles/angle_fill.h"
 #include "calc/parallel/phase_workers.h"
 #include "calc/phases/float_store.h"
 #include "calc/phases/spectrum.h"
@@ -12,12 +13,28 @@
 namespace torv {
 namespace {
 
+// Synthesis at the units [begin, end) as SynthesizeUnits or, with a table
+// of their pairs, SynthesizeChunk.
+template <class DayOf, class Consume>
+void SynthesizeEntries(const WorkStore& store, TrigKernel trig, const AngleTable* table,
+                       int64_t begin, int64_t end, DayOf&& dayOf, Consume&& consume) {
+    if (table) {
+        SynthesizeChunk(store, trig, *table, begin, end, dayOf, consume);
+    } else {
+        SynthesizeUnits(store, trig, begin, end, dayOf, consume);
+    }
+}
+
+int BatchUnits(const AngleTable* table) {
+    return table ? kSynthesisChunk : kSynthesisBatch;
+}
+
 // LevelSeries[L+1][i] from row L = `from` with the current level, for the
 // rows i = begin + 1 .. end.
 void ResidualEntries(const WorkStore& store, const double* from, double* to, int64_t begin,
-                     int64_t end, TrigKernel trig) {
-    SynthesizeUnits(
-        store, trig, begin, end,
+                     int64_t end, TrigKernel trig, const AngleTable* table) {
+    SynthesizeEntries(
+        store, trig, table, begin, end,
         [&](int64_t unit) { return SynthesisDayOf(store.DayIndex[unit + 1]); },
         [&](int64_t unit, long double value) {
             to[unit + 1] = StoreDouble(static_cast<long double>(from[unit + 1]) - value);
@@ -27,9 +44,9 @@ void ResidualEntries(const WorkStore& store, const double* from, double* to, int
 // values[p] := the current level's value at event p, for p = begin + 1 .. end;
 // `values` is a LevelForecast row or its scratch.
 void LevelValueEntries(const WorkStore& store, double* values, int64_t begin, int64_t end,
-                       TrigKernel trig) {
-    SynthesizeUnits(
-        store, trig, begin, end,
+                       TrigKernel trig, const AngleTable* table) {
+    SynthesizeEntries(
+        store, trig, table, begin, end,
         [&](int64_t unit) { return SynthesisDayOf(store.EventDay[unit + 1]); },
         [&](int64_t unit, long double value) { values[unit + 1] = StoreDouble(value); });
 }
@@ -42,13 +59,14 @@ void Residual(WorkStore& store, const RunContext& ctx, int level) {
     double* to = store.LevelSeries.Row(level + 1);
     std::fill(to, to + store.LevelSeries.Entries() + 1, 0.0);
     const int64_t count = std::max(store.InputCount, 0);
+    const AngleTable* table = RowAngles(ctx);
     // Entries after a failing one were cleared above: units write their own
     // entries and a failure clears them again.
     auto entries = [&](int64_t begin, int64_t end) {
-        ResidualEntries(store, from, to, begin, end, ctx.trig);
+        ResidualEntries(store, from, to, begin, end, ctx.trig, table);
     };
     SynthesizeInOrder(
-        store, ctx, count, entries,
+        store, ctx, count, BatchUnits(table), entries,
         [&](int64_t done) { std::fill(to + done + 1, to + count + 1, 0.0); }, entries);
 }
 
@@ -56,18 +74,21 @@ void LevelValues(WorkStore& store, const RunContext& ctx, int level) {
     ctx.Report(RunPhase::LevelValues, level);
     double* row = store.LevelForecast.Row(level);
     const int64_t count = std::max(store.EventCount, 0);
+    const AngleTable* table = EventAngles(ctx);
     // Entries after a failing one keep what the store held, so units go to
     // scratch first.
     double* scratch = ctx.workers ? ctx.workers->eventValue.data() : nullptr;
     SynthesizeInOrder(
-        store, ctx, count,
+        store, ctx, count, BatchUnits(table),
         [&](int64_t begin, int64_t end) {
-            LevelValueEntries(store, scratch, begin, end, ctx.trig);
+            LevelValueEntries(store, scratch, begin, end, ctx.trig, table);
         },
         [&](int64_t done) {
             std::memcpy(row + 1, scratch + 1, static_cast<std::size_t>(done) * sizeof(double));
         },
-        [&](int64_t begin, int64_t end) { LevelValueEntries(store, row, begin, end, ctx.trig); });
+        [&](int64_t begin, int64_t end) {
+            LevelValueEntries(store, row, begin, end, ctx.trig, table);
+        });
 }
 
 void Totals(WorkStore& store, const RunContext& ctx) {
@@ -82,6 +103,9 @@ void Totals(WorkStore& store, const RunContext& ctx) {
 }
 
 void LevelCascade(WorkStore& store, const RunContext& ctx, RunObserver* observer) {
+    // The pairs of the input rows at every bin, shared by every level's
+    // spectrum and residual.
+    PrepareRowAngles(store, ctx);
     for (int level = 1; level <= kLevelCount; ++level) {
         const double* series = level == 1 ? store.Value.data() : store.LevelSeries.Row(level);
         Spectrum(store, series, ctx, level);
@@ -93,11 +117,16 @@ void LevelCascade(WorkStore& store, const RunContext& ctx, RunObserver* observer
             WindowSynthesis(store, ctx);
             ctx.Report(RunPhase::EventDetection, 1);
             EventDetection(store);
+            PrepareEventAngles(store, ctx);
         }
         Residual(store, ctx, level);
-        if (level > 1) LevelValues(store, ctx, level);
+        if (level > 1) {
+            FillEventAnglesAtPeaks(store, ctx, level);
+            LevelValues(store, ctx, level);
+        }
     }
     Totals(store, ctx);
+    ctx.StopClock();
 }
 
 }  // namespace torv

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "calc/angles/angle_fill.h"
+#include "calc/angles/angle_table.h"
 #include "calc/parallel/phase_workers.h"
 #include "calc/phases/constants.h"
 #include "calc/phases/float_store.h"
@@ -40,7 +42,7 @@ void SpectrumBin(const WorkStore& store, const double* x, int k, TrigKernel trig
 // on it at every row; the bins of a block are independent chains that
 // overlap. Each bin still adds its rows in row order: its values are those
 // of SpectrumBin.
-constexpr int kBinBlock = 8;
+constexpr int kBinBlock = kAngleBlock;
 static_assert(kBinCount % kBinBlock == 0);
 constexpr int kBlockCount = kBinCount / kBinBlock;
 
@@ -50,14 +52,12 @@ struct BinBlock {
     double amplitude[kBinBlock];
 };
 
-// The bins first..first + kBinBlock - 1 into `out`, raising nothing. Returns
-// false when a value left the double range: a sum that did stays infinite or
-// NaN through the later rows, so the final values tell.
+// Adds the pairs of rows from..to (1-based) at the bins first..first +
+// kBinBlock - 1, each computed from its angle.
 template <class Trig>
-bool SpectrumBlock(const WorkStore& store, const double* x, int first, Trig trig, BinBlock& out) {
-    double cosSum[kBinBlock] = {};
-    double sinSum[kBinBlock] = {};
-    for (int32_t i = 1; i <= store.InputCount; ++i) {
+inline void AddComputedRows(const WorkStore& store, const double* x, int first, int32_t from,
+                            int32_t to, Trig trig, double* cosSum, double* sinSum) {
+    for (int32_t i = from; i <= to; ++i) {
         const int64_t day = store.DayIndex[i];
         const long double dayTimesPi = static_cast<long double>(2 * day) * kPi;
         const long double xi = x[i];
@@ -69,6 +69,37 @@ bool SpectrumBlock(const WorkStore& store, const double* x, int first, Trig trig
             sinSum[b] = static_cast<double>(sc.sin * xi + static_cast<long double>(sinSum[b]));
         }
     }
+}
+
+// The same for rows 1..rows with their pairs read from a table block.
+inline void AddStoredRows(const StoredPair* pairs, const double* x, int32_t rows, double* cosSum,
+                          double* sinSum) {
+    for (int32_t i = 1; i <= rows; ++i, pairs += kBinBlock) {
+        const long double xi = x[i];
+        for (int b = 0; b < kBinBlock; ++b) {
+            const SinCosPair sc = LoadPair(pairs[b]);
+            cosSum[b] = static_cast<double>(sc.cos * xi + static_cast<long double>(cosSum[b]));
+            sinSum[b] = static_cast<double>(sc.sin * xi + static_cast<long double>(sinSum[b]));
+        }
+    }
+}
+
+// The bins first..first + kBinBlock - 1 into `out`, raising nothing, with
+// the pairs of the rows `table` holds read from it when it has them all.
+// Returns false when a value left the double range: a sum that did stays
+// infinite or NaN through the later rows, so the final values tell.
+template <class Trig>
+bool SpectrumBlock(const WorkStore& store, const double* x, int first, Trig trig,
+                   const AngleTable* table, BinBlock& out) {
+    double cosSum[kBinBlock] = {};
+    double sinSum[kBinBlock] = {};
+    const int block = (first - 1) / kBinBlock;
+    int32_t stored = 0;
+    if (table && table->BlockUsable(block)) {
+        stored = std::min(table->Units(), store.InputCount);
+        AddStoredRows(table->Block(block), x, stored, cosSum, sinSum);
+    }
+    AddComputedRows(store, x, first, stored + 1, store.InputCount, trig, cosSum, sinSum);
     bool finite = true;
     for (int b = 0; b < kBinBlock; ++b) {
         const long double s = sinSum[b];
@@ -88,10 +119,11 @@ bool SpectrumBlock(const WorkStore& store, const double* x, int first, Trig trig
 // untouched, as in order.
 template <class Trig>
 void SpectrumBlockInto(const WorkStore& store, const double* x, int block, Trig trig,
-                       TrigKernel kernel, double* cosSum, double* sinSum, double* amplitude) {
+                       TrigKernel kernel, const AngleTable* table, double* cosSum, double* sinSum,
+                       double* amplitude) {
     const int first = block * kBinBlock + 1;
     BinBlock values;
-    if (!SpectrumBlock(store, x, first, trig, values)) {
+    if (!SpectrumBlock(store, x, first, trig, table, values)) {
         for (int k = first; k < first + kBinBlock; ++k) {
             SpectrumBin(store, x, k, kernel, cosSum[k], sinSum[k], amplitude[k]);
         }
@@ -110,12 +142,13 @@ void Spectrum(WorkStore& store, const double* x, const RunContext& ctx, int leve
     // In parallel, bins go to scratch first: a bin after a failing one must
     // keep what the store held, as it would had the bins been computed in order.
     PhaseWorkers* workers = ctx.workers;
+    const AngleTable* table = RowAngles(ctx);
     const int64_t grain = BlockGrain(static_cast<int64_t>(store.InputCount) * kBinBlock);
     WithTrig(ctx.trig, [&](auto trig) {
         RunUnitsInOrder(
             ctx, kBlockCount, grain, true,
             [&](int64_t block) {
-                SpectrumBlockInto(store, x, static_cast<int>(block), trig, ctx.trig,
+                SpectrumBlockInto(store, x, static_cast<int>(block), trig, ctx.trig, table,
                                   workers->binCos.data(), workers->binSin.data(),
                                   workers->binAmplitude.data());
             },
@@ -129,7 +162,7 @@ void Spectrum(WorkStore& store, const double* x, const RunContext& ctx, int leve
             [&](int64_t first) {
                 for (int64_t block = first; block < kBlockCount; ++block) {
                     ctx.CheckCancel();
-                    SpectrumBlockInto(store, x, static_cast<int>(block), trig, ctx.trig,
+                    SpectrumBlockInto(store, x, static_cast<int>(block), trig, ctx.trig, table,
                                       store.CosSum.data(), store.SinSum.data(),
                                       store.Amplitude.data());
                 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "calc/angles/angle_table.h"
 #include "calc/parallel/phase_workers.h"
 #include "calc/phases/constants.h"
 #include "calc/phases/float_store.h"
@@ -31,6 +32,59 @@ bool SynthesisBatchWith(const WorkStore& store, const SynthesisDay* days, int co
         const long double sinSum = store.SinSum[b];
         const long double cosSum = store.CosSum[b];
         for (int d = 0; d < count; ++d) {
+            const long double theta = (days[d].dayTimesTwoPi * bin) / kBinDivisor;
+            const SinCosPair sc = trig(theta, days[d].day * b);
+            const long double u = sc.sin * sinSum + static_cast<long double>(s[d]);
+            s[d] = static_cast<double>(sc.cos * cosSum + u);
+        }
+    }
+    bool finite = true;
+    for (int d = 0; d < count; ++d) {
+        finite &= std::isfinite(s[d]);
+        results[d] = static_cast<long double>(s[d]) / static_cast<long double>(peakCount);
+    }
+    return finite;
+}
+
+// Unit `unit`'s pair at bin b; the next unit's is kAngleBlock pairs on.
+const StoredPair* PairsAt(const AngleTable& table, int32_t b, int64_t unit) {
+    return table.Block((b - 1) / kAngleBlock) + unit * kAngleBlock + (b - 1) % kAngleBlock;
+}
+
+// How many peaks ahead SynthesisChunkWith fetches pairs.
+constexpr int32_t kPrefetchPeaks = 4;
+
+// SynthesisBatchWith for a chunk of table units; the days of units beyond
+// the table, and the bins the table lacks, are computed as there.
+template <class Trig>
+bool SynthesisChunkWith(const WorkStore& store, const SynthesisDay* days, int count,
+                        const AngleTable& table, int64_t firstUnit, Trig trig,
+                        long double* results) {
+    const int32_t peakCount = store.PeakCount;
+    if (peakCount == 0) return false;
+    const int32_t* peakBin = store.PeakBin.data();
+    const int stored = static_cast<int>(std::clamp<int64_t>(table.Units() - firstUnit, 0, count));
+    double s[kSynthesisChunk] = {};
+    for (int32_t j = 1; j <= peakCount; ++j) {
+        const int32_t b = peakBin[j];
+        const long double bin = b;
+        const long double sinSum = store.SinSum[b];
+        const long double cosSum = store.CosSum[b];
+        int d = 0;
+        if (stored > 0 && table.Usable(b)) {
+            const StoredPair* pair = PairsAt(table, b, firstUnit);
+            // The chunk's pairs of a later peak, usually in another block,
+            // are fetched meanwhile: this loop waits on memory otherwise.
+            const StoredPair* ahead =
+                PairsAt(table, peakBin[std::min(j + kPrefetchPeaks, peakCount)], firstUnit);
+            for (; d < stored; ++d, pair += kAngleBlock, ahead += kAngleBlock) {
+                __builtin_prefetch(ahead);
+                const SinCosPair sc = LoadPair(*pair);
+                const long double u = sc.sin * sinSum + static_cast<long double>(s[d]);
+                s[d] = static_cast<double>(sc.cos * cosSum + u);
+            }
+        }
+        for (; d < count; ++d) {
             const long double theta = (days[d].dayTimesTwoPi * bin) / kBinDivisor;
             const SinCosPair sc = trig(theta, days[d].day * b);
             const long double u = sc.sin * sinSum + static_cast<long double>(s[d]);
@@ -100,6 +154,14 @@ bool SynthesisBatch(const WorkStore& store, const SynthesisDay* days, int count,
         trig, [&](auto kernel) { return SynthesisBatchWith(store, days, count, kernel, results); });
 }
 
+bool SynthesisChunk(const WorkStore& store, const SynthesisDay* days, int count,
+                    const AngleTable& table, int64_t firstUnit, TrigKernel trig,
+                    long double* results) {
+    return WithTrig(trig, [&](auto kernel) {
+        return SynthesisChunkWith(store, days, count, table, firstUnit, kernel, results);
+    });
+}
+
 void WindowSynthesis(WorkStore& store, const RunContext& ctx) {
     ctx.Report(RunPhase::WindowSynthesis, 1);
     store.WindowStart = store.DayIndex[std::max(store.InputCount, 0)];
@@ -113,7 +175,7 @@ void WindowSynthesis(WorkStore& store, const RunContext& ctx) {
     // entries directly and a failure only has to clear them again.
     auto days = [&](int64_t begin, int64_t end) { SynthesizeDays(store, begin, end, ctx.trig); };
     SynthesizeInOrder(
-        store, ctx, length, days,
+        store, ctx, length, kSynthesisBatch, days,
         [&](int64_t done) {
             std::fill(store.DaySynthesis.begin() + done, store.DaySynthesis.begin() + length, 0.0);
         },

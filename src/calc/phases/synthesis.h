@@ -7,6 +7,8 @@
 
 namespace torv {
 
+class AngleTable;
+
 /// The current level's peak components at day d, divided by PeakCount, in
 /// extended precision; callers decide where it is rounded. Throws
 /// InvalidOpError when the level has no peak (0 / 0) and OverflowError when
@@ -46,6 +48,18 @@ inline constexpr int kSynthesisBatch = 4;
 /// with `results` unspecified, when there is no peak or a running sum left the
 /// double range; Synthesis of the days one by one then raises the error.
 bool SynthesisBatch(const WorkStore& store, const SynthesisDay* days, int count, TrigKernel trig,
+                    long double* results);
+
+/// The most days SynthesisChunk evaluates together: enough that each peak's
+/// pairs of a chunk are read from a table as one run of memory.
+inline constexpr int kSynthesisChunk = 64;
+
+/// SynthesisBatch for up to kSynthesisChunk days that are the units
+/// firstUnit.. of `table` (input rows or events, 0-based): the pairs of the
+/// units the table holds are read from it at the bins it has, the others
+/// computed. Every value is Synthesis's.
+bool SynthesisChunk(const WorkStore& store, const SynthesisDay* days, int count,
+                    const AngleTable& table, int64_t firstUnit, TrigKernel trig,
                     long double* results);
 
 /// Sets WindowStart to DayIndex[InputCount], clears all of DaySynthesis and

@@ -9,7 +9,8 @@
 #include "calc/store/work_store.h"
 
 // How the phases that evaluate Synthesis at many units (window days, input
-// rows, events) hand them out in batches of kSynthesisBatch.
+// rows, events) hand them out in batches: of kSynthesisBatch, or of
+// kSynthesisChunk when they read the units' pairs from an angle table.
 
 namespace torv {
 
@@ -32,25 +33,41 @@ void SynthesizeUnits(const WorkStore& store, TrigKernel trig, int64_t begin, int
     }
 }
 
-/// Synthesis at the units [0, count) in batches of kSynthesisBatch, with the
+/// SynthesizeUnits for at most kSynthesisChunk units [begin, end) that are
+/// units of `table`, with SynthesisChunk.
+template <class DayOf, class Consume>
+void SynthesizeChunk(const WorkStore& store, TrigKernel trig, const AngleTable& table,
+                     int64_t begin, int64_t end, DayOf&& dayOf, Consume&& consume) {
+    SynthesisDay days[kSynthesisChunk] = {};
+    long double values[kSynthesisChunk];
+    const int count = static_cast<int>(end - begin);
+    for (int d = 0; d < count; ++d) days[d] = dayOf(begin + d);
+    if (SynthesisChunk(store, days, count, table, begin, trig, values)) {
+        for (int d = 0; d < count; ++d) consume(begin + d, values[d]);
+    } else {
+        for (int d = 0; d < count; ++d) consume(begin + d, Synthesis(store, days[d], trig));
+    }
+}
+
+/// Synthesis at the units [0, count) in batches of `batchUnits`, with the
 /// guarantee of RunUnitsInOrder (the batches are its units):
 /// `parallelAt(begin, end)` handles the units [begin, end) on a worker,
 /// `commit(done)` makes the units [0, done) final, and `inPlaceAt(begin, end)`
 /// handles the units [begin, end) in order, in place. A level without peaks
 /// fails at its first unit, so it runs in order at once.
 template <class ParallelAt, class Commit, class InPlaceAt>
-void SynthesizeInOrder(const WorkStore& store, const RunContext& ctx, int64_t count,
+void SynthesizeInOrder(const WorkStore& store, const RunContext& ctx, int64_t count, int batchUnits,
                        ParallelAt&& parallelAt, Commit&& commit, InPlaceAt&& inPlaceAt) {
-    const int64_t batches = (count + kSynthesisBatch - 1) / kSynthesisBatch;
-    auto end = [count](int64_t batch) { return std::min((batch + 1) * kSynthesisBatch, count); };
+    const int64_t batches = (count + batchUnits - 1) / batchUnits;
+    auto end = [&](int64_t batch) { return std::min((batch + 1) * batchUnits, count); };
     RunUnitsInOrder(
-        ctx, batches, BlockGrain(int64_t{store.PeakCount} * kSynthesisBatch), store.PeakCount > 0,
-        [&](int64_t batch) { parallelAt(batch * kSynthesisBatch, end(batch)); },
-        [&](int64_t done) { commit(std::min(done * kSynthesisBatch, count)); },
+        ctx, batches, BlockGrain(int64_t{store.PeakCount} * batchUnits), store.PeakCount > 0,
+        [&](int64_t batch) { parallelAt(batch * batchUnits, end(batch)); },
+        [&](int64_t done) { commit(std::min(done * batchUnits, count)); },
         [&](int64_t first) {
             for (int64_t batch = first; batch < batches; ++batch) {
                 ctx.CheckCancel();
-                inPlaceAt(batch * kSynthesisBatch, end(batch));
+                inPlaceAt(batch * batchUnits, end(batch));
             }
         });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/angles/angle_store.h"
 #include "calc/parallel/phase_workers.h"
 #include "calc/phases/run_driver.h"
 #include "calc/store/work_store.h"
@@ -72,10 +73,13 @@ private:
 
 struct RunSession::State {
     explicit State(const RunSessionOptions& options)
-        : store(std::make_unique<WorkStore>()), workers(options.threads) {
+        : store(std::make_unique<WorkStore>()),
+          workers(options.threads),
+          angles(options.angleMemoryBytes) {
         context.trig = options.trig;
         context.control = &control;
         context.workers = &workers;
+        context.angles = &angles;
         // The first run's record gets storage made now, with the work storage,
         // rather than during the run.
         spare = std::make_shared<RunRecord>();
@@ -90,6 +94,7 @@ struct RunSession::State {
     // Some megabytes, so it lives on the heap like the rest.
     std::unique_ptr<WorkStore> store;
     PhaseWorkers workers;
+    AngleStore angles;
     RunControl control;
     RunContext context;
     CellTable input{2, 5};
@@ -175,6 +180,19 @@ std::shared_ptr<const RunRecord> RunSession::Record() const {
 
 bool RunSession::RecordIsLatest() const {
     return state_->recordIsLatest;
+}
+
+RunPhaseTimes RunSession::PhaseTimes() const {
+    const PhaseClock& clock = state_->control.clock;
+    auto seconds = [&](RunPhase phase) { return clock.Seconds(static_cast<int>(phase)); };
+    return {clock.Seconds(PhaseClock::kAngles), seconds(RunPhase::Spectrum),
+            seconds(RunPhase::WindowSynthesis),  seconds(RunPhase::EventDetection),
+            seconds(RunPhase::Residual),         seconds(RunPhase::LevelValues),
+            seconds(RunPhase::Totals)};
+}
+
+std::size_t RunSession::AngleMemoryInUse() const {
+    return state_->angles.BytesInUse();
 }
 
 }  // namespace torv

@@ -36,6 +36,26 @@ struct RunSessionOptions {
     /// per hardware core.
     int threads = 0;
     TrigKernel trig = TrigKernel::Fast;
+    /// The most memory a run may keep sine/cosine pairs in, so that the 20
+    /// levels read each pair instead of computing it again (with our
+    /// sine/cosine only). A run too big for it keeps what fits and computes
+    /// the rest; 0 computes every pair where it is used. The default keeps a
+    /// run of a couple of thousand rows within what a desktop spares
+    /// without swapping.
+    std::size_t angleMemoryBytes = std::size_t{512} << 20;
+};
+
+/// Where the latest run's time went, in seconds, each phase summed over the
+/// levels: for benchmarks and for telling which phase a change speeds up.
+struct RunPhaseTimes {
+    /// Computing the sine/cosine pairs the levels share.
+    double angles = 0;
+    double spectrum = 0;
+    double windowSynthesis = 0;
+    double eventDetection = 0;
+    double residual = 0;
+    double levelValues = 0;
+    double totals = 0;
 };
 
 /// The calculation behind one window (or one command line): the work storage
@@ -102,6 +122,11 @@ public:
     /// False when the latest run failed or was cancelled: the record is then
     /// that of an earlier run.
     bool RecordIsLatest() const;
+
+    /// The phase times of the latest run, however it ended.
+    RunPhaseTimes PhaseTimes() const;
+    /// The memory the latest run kept sine/cosine pairs in, in bytes.
+    std::size_t AngleMemoryInUse() const;
 
 private:
     struct State;

@@ -1,0 +1,118 @@
+#include "calc/angles/angle_fill.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "calc/angles/angle_store.h"
+#include "calc/parallel/phase_workers.h"
+#include "calc/phases/constants.h"
+#include "calc/phases/synthesis.h"
+#include "calc/trig/sincos_grid.h"
+
+namespace torv {
+namespace {
+
+bool ReusesAngles(const RunContext& ctx) {
+    return ctx.angles && ctx.trig == TrigKernel::Fast;
+}
+
+const AngleTable* NonEmpty(const AngleTable& table) {
+    return table.Units() > 0 ? &table : nullptr;
+}
+
+/// Bins of one block to fill: bit `lane` of `lanes` for bin 8 * block + 1 + lane.
+struct BlockLanes {
+    int block;
+    unsigned lanes;
+};
+
+/// fill(b) for each b of `blocks`, in parallel, checking for a cancel
+/// between them. Filling cannot fail.
+template <class Fill>
+void FillBlocks(const RunContext& ctx, const std::vector<BlockLanes>& blocks, int32_t units,
+                Fill&& fill) {
+    const auto count = static_cast<int64_t>(blocks.size());
+    RunUnitsInOrder(
+        ctx, count, BlockGrain(int64_t{units} * kAngleBlock), true,
+        [&](int64_t i) { fill(blocks[static_cast<std::size_t>(i)]); }, [](int64_t) {},
+        [&](int64_t first) {
+            for (int64_t i = first; i < count; ++i) {
+                ctx.CheckCancel();
+                fill(blocks[static_cast<std::size_t>(i)]);
+            }
+        });
+}
+
+}  // namespace
+
+const AngleTable* RowAngles(const RunContext& ctx) {
+    return ReusesAngles(ctx) ? NonEmpty(ctx.angles->Rows()) : nullptr;
+}
+
+const AngleTable* EventAngles(const RunContext& ctx) {
+    return ReusesAngles(ctx) ? NonEmpty(ctx.angles->Events()) : nullptr;
+}
+
+void PrepareRowAngles(const WorkStore& store, const RunContext& ctx) {
+    if (!ctx.angles) return;
+    if (!ReusesAngles(ctx)) {
+        ctx.angles->Clear();
+        return;
+    }
+    ctx.ReportAngles(RunPhase::Spectrum, 1);
+    // Events are strict maxima of inner window days, so no two are neighbours.
+    const int64_t windowDays =
+        int64_t{store.EndDay} - store.DayIndex[std::max(store.InputCount, 0)] + 1;
+    const auto maxEvents = static_cast<int32_t>(std::clamp<int64_t>(
+        (windowDays - 1) / 2, 0, static_cast<int64_t>(store.LevelForecast.Entries())));
+    ctx.angles->StartRun(store.InputCount, maxEvents);
+    AngleTable& table = ctx.angles->Rows();
+    if (table.Units() == 0) return;
+    std::vector<BlockLanes> blocks;
+    for (int block = 0; block < kAngleBlockCount; ++block) blocks.push_back({block, 0xFFu});
+    const GridTrig trig;
+    // The spectrum's angles; the residual forms the same ones.
+    FillBlocks(ctx, blocks, table.Units(), [&](BlockLanes b) {
+        table.FillBlock(b.block, b.lanes, [&](int32_t unit, int k) {
+            const int64_t day = store.DayIndex[unit + 1];
+            const long double dayTimesPi = static_cast<long double>(2 * day) * kPi;
+            const long double theta = (dayTimesPi * static_cast<long double>(k)) / kBinDivisor;
+            return trig(theta, day * k);
+        });
+    });
+}
+
+void PrepareEventAngles(const WorkStore& store, const RunContext& ctx) {
+    if (ReusesAngles(ctx)) ctx.angles->CoverEvents(store.EventCount);
+}
+
+void FillEventAnglesAtPeaks(const WorkStore& store, const RunContext& ctx, int level) {
+    if (!ReusesAngles(ctx)) return;
+    AngleTable& table = ctx.angles->Events();
+    if (table.Units() == 0) return;
+    std::vector<BlockLanes> blocks;
+    for (int32_t j = 1; j <= store.PeakCount; ++j) {
+        const int k = store.PeakBin[j];
+        if (table.Filled(k)) continue;
+        const int block = (k - 1) / kAngleBlock;
+        const unsigned lane = 1u << ((k - 1) % kAngleBlock);
+        if (!blocks.empty() && blocks.back().block == block) {
+            blocks.back().lanes |= lane;
+        } else {
+            blocks.push_back({block, lane});
+        }
+    }
+    if (blocks.empty()) return;
+    ctx.ReportAngles(RunPhase::LevelValues, level);
+    const GridTrig trig;
+    FillBlocks(ctx, blocks, table.Units(), [&](BlockLanes b) {
+        table.FillBlock(b.block, b.lanes, [&](int32_t unit, int k) {
+            const SynthesisDay day = SynthesisDayOf(store.EventDay[unit + 1]);
+            const long double theta =
+                (day.dayTimesTwoPi * static_cast<long double>(k)) / kBinDivisor;
+            return trig(theta, day.day * k);
+        });
+    });
+}
+
+}  // namespace torv

@@ -1,0 +1,53 @@
+#include "calc/angles/angle_store.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+
+namespace torv {
+
+AngleStore::AngleStore(std::size_t budgetBytes) : budget_(budgetBytes) {}
+
+AngleStore::~AngleStore() {
+    if (memory_) munmap(memory_, reserved_);
+}
+
+bool AngleStore::Reserve(std::size_t bytes) {
+    if (bytes <= reserved_) return true;
+    if (memory_) munmap(memory_, reserved_);
+    memory_ = nullptr;
+    reserved_ = 0;
+    // Pages are only backed once touched. Huge pages spare the loops that
+    // stream through the tables most of their TLB misses.
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) return false;
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    memory_ = memory;
+    reserved_ = bytes;
+    return true;
+}
+
+void AngleStore::StartRun(int32_t rows, int32_t maxEvents) {
+    Clear();
+    const auto fit = static_cast<int64_t>(budget_ / AngleTable::kUnitBytes);
+    const int64_t rowUnits = std::clamp<int64_t>(rows, 0, fit);
+    const int64_t eventUnits = std::clamp<int64_t>(maxEvents, 0, fit - rowUnits);
+    if (rowUnits + eventUnits == 0) return;
+    if (!Reserve(static_cast<std::size_t>(rowUnits + eventUnits) * AngleTable::kUnitBytes)) return;
+    rows_.Assign(Memory(), static_cast<int32_t>(rowUnits));
+    eventRoom_ = static_cast<int32_t>(eventUnits);
+}
+
+void AngleStore::CoverEvents(int32_t events) {
+    const int32_t units = std::clamp(events, 0, eventRoom_);
+    events_.Assign(units > 0 ? Memory() + rows_.Bytes() / sizeof(StoredPair) : nullptr, units);
+}
+
+void AngleStore::Clear() {
+    rows_.Assign(nullptr, 0);
+    events_.Assign(nullptr, 0);
+    eventRoom_ = 0;
+}
+
+}  // namespace torv

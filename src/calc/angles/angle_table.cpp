@@ -1,0 +1,23 @@
+#include "calc/angles/angle_table.h"
+
+#include <algorithm>
+
+namespace torv {
+
+AngleTable::AngleTable() : state_(kBinCount + 1, kUnfilled) {}
+
+void AngleTable::Assign(StoredPair* memory, int32_t units) {
+    memory_ = memory;
+    units_ = memory ? std::max(units, 0) : 0;
+    std::fill(state_.begin(), state_.end(), kUnfilled);
+}
+
+bool AngleTable::BlockUsable(int block) const {
+    const int first = block * kAngleBlock + 1;
+    for (int k = first; k < first + kAngleBlock; ++k) {
+        if (!Usable(k)) return false;
+    }
+    return true;
+}
+
+}  // namespace torv
