@@ -55,7 +55,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         }
     }
 
-    RunSession session({.threads = options.threads, .trig = options.trig});
+    RunSession session(
+        {.threads = options.threads,
+         .trig = options.trig,
+         .angleMemoryBytes = static_cast<std::size_t>(options.angleMemoryMiB) << 20});
     session.WriteTableHeaders();
     std::optional<int32_t> lines;
     if (saved) {

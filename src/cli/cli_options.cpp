@@ -39,7 +39,7 @@ std::string UsageText() {
            "                [--short-date-format F] [--date-separator C] [--time-separator C]\n"
            "                [--decimal-separator C] [--long-time-format F] [--am TEXT] [--pm "
            "TEXT]\n"
-           "                [--threads N] [--trig fast|libm] [FILE]\n"
+           "                [--threads N] [--trig fast|libm] [--angle-memory MiB] [FILE]\n"
            "                [--input-format csv|tsv] [--session FILE.torv] [--export FILE]\n"
            "       torv-cli --help\n";
 }
@@ -87,6 +87,12 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
                    "for comparison")
         ->check(CLI::IsMember({"fast", "libm"}))
         ->option_text("fast|libm");
+    app.add_option("--angle-memory", options.angleMemoryMiB,
+                   "Память в МиБ, в которой расчёт хранит синусы и косинусы, общие для его 20 "
+                   "уровней, чтобы вычислять каждую пару один раз (по умолчанию 512; 0 — "
+                   "вычислять каждую пару там, где она нужна)")
+        ->check(CLI::Range(0, 1 << 20))
+        ->option_text("MiB");
     std::string inputFormat;
     app.add_option("--input-format", inputFormat,
                    "csv: FILE — таблица событий (CSV, TSV или текст, как при открытии в окне); "

@@ -35,6 +35,8 @@ struct CliOptions {
     /// 0: all cores.
     int threads = 0;
     TrigKernel trig = TrigKernel::Fast;
+    /// MiB of sine/cosine pairs a run may keep; 0: none.
+    int angleMemoryMiB = 512;
 };
 
 /// A command line that does not parse: the message to print above the usage.

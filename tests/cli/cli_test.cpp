@@ -127,6 +127,8 @@ TEST(Cli, UsageErrors) {
         {"--end-date", "01.01.2021", "--threshold", "0", "--date-separator", "ab"},
         {"--end-date", "01.01.2021", "--threshold", "0", "/nonexistent/file.tsv"},
         {"--end-date", "01.01.2021", "--threshold", "0", "a", "b"},
+        {"--end-date", "01.01.2021", "--threshold", "0", "--angle-memory", "-1"},
+        {"--end-date", "01.01.2021", "--threshold", "0", "--angle-memory", "lots"},
     };
     for (const auto& args : cases) {
         const auto r = RunTool(args);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli.h"
@@ -51,16 +52,22 @@ TEST(Golden, RunsReproduceTheCheckedInOutputs) {
                         {"--format", format, std::string(TORV_EXAMPLES_DIR) + "/" + g.input});
             const std::string expected = ReadText(GoldenPath(g, format));
             ASSERT_FALSE(expected.empty());
-            for (const char* threads : {"1", "2", "3"}) {
+            // Thread counts, and the sine/cosine pairs the levels share: all of
+            // them, none, or those of the first 4 rows (1 MiB).
+            const std::pair<const char*, const char*> variants[] = {
+                {"1", "512"}, {"2", "512"}, {"3", "512"}, {"1", "0"}, {"3", "1"}};
+            for (const auto& [threads, angleMemory] : variants) {
                 std::vector<std::string> withThreads = args;
-                withThreads.insert(withThreads.end(), {"--threads", threads});
+                withThreads.insert(withThreads.end(),
+                                   {"--threads", threads, "--angle-memory", angleMemory});
                 std::istringstream in;
                 std::ostringstream out, err;
                 ASSERT_EQ(
                     RunCli(withThreads, in, out, err, RegionalSettings{}, CivilDate{2024, 6, 15}),
                     0)
                     << err.str();
-                EXPECT_EQ(out.str(), expected) << threads << " threads";
+                EXPECT_EQ(out.str(), expected)
+                    << threads << " threads, " << angleMemory << " MiB of pairs";
             }
             // The program itself, with the settings of its environment overridden.
             std::string command = std::string("LC_ALL=C ") + TORV_CLI_PATH;
