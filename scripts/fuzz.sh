@@ -5,7 +5,7 @@
 #
 #   FUZZ_SECONDS  seconds per target (default 60)
 #   FUZZ_BUILD    build directory (default build-fuzz)
-#   FUZZ_TARGETS  targets to run (default: all four)
+#   FUZZ_TARGETS  targets to run (default: all of them)
 #   FUZZ_JOBS     build parallelism (default 2)
 # Value profiling lets the fuzzer climb numeric comparisons such as the
 # range limits, which plain coverage cannot tell apart.
@@ -17,7 +17,8 @@ cd "$root"
 seconds="${FUZZ_SECONDS:-60}"
 build="${FUZZ_BUILD:-build-fuzz}"
 jobs="${FUZZ_JOBS:-2}"
-targets=(${FUZZ_TARGETS:-integer_text_fuzz date_text_fuzz number_text_fuzz input_reader_fuzz})
+targets=(${FUZZ_TARGETS:-integer_text_fuzz date_text_fuzz number_text_fuzz input_reader_fuzz
+                         event_table_fuzz session_reader_fuzz})
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DTORV_FUZZ=ON -DTORV_BUILD_UI=OFF -DTORV_BUILD_BENCH=OFF \
@@ -30,9 +31,9 @@ for target in "${targets[@]}"; do
     mkdir -p "$out/corpus"
     cp -n fuzz/corpus/"$target"/* "$out/corpus/" 2>/dev/null || true
     max_len=4096
-    if [ "$target" = input_reader_fuzz ]; then
-        max_len=65536
-    fi
+    case "$target" in
+        input_reader_fuzz | event_table_fuzz | session_reader_fuzz) max_len=65536 ;;
+    esac
     echo "== $target: ${seconds}s"
     if ! (cd "$out" && "$root/$build/fuzz/$target" -max_total_time="$seconds" \
               -max_len="$max_len" -use_value_profile=1 -print_final_stats=1 corpus >log.txt 2>&1); then

@@ -103,6 +103,9 @@ Result<SessionTexts> SessionFromJson(std::string_view json) {
         doc = Json::parse(json);
     } catch (const Json::parse_error& e) {
         return Damaged("это не документ JSON (ошибка около байта " + std::to_string(e.byte) + ")");
+    } catch (const Json::exception&) {
+        // A number beyond the double range, which no session holds.
+        return Damaged("в нем есть число вне допустимого диапазона");
     }
     if (!doc.is_object()) return Damaged("это не объект JSON");
     const auto format = doc.find("format");
