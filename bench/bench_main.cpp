@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "calc/run/run_limits.h"
 #include "calc/run/run_session.h"
 #include "calc/text/text_conversions.h"
 
@@ -61,6 +62,11 @@ struct Timing {
     RunPhaseTimes phases;
     int32_t events = 0;
     int32_t peaks = 0;
+    /// Sine/cosine pairs each phase uses in one run.
+    double spectrumPairs = 0;
+    double windowPairs = 0;
+    double residualPairs = 0;
+    double levelPairs = 0;
     std::size_t angleBytes = 0;
     /// The process's peak resident memory while the session lived, in KiB;
     /// 0 when the system does not tell.
@@ -116,6 +122,16 @@ Timing TimeRun(const Workload& w, TrigKernel trig, int threads, std::size_t angl
         }
         best.events = static_cast<int32_t>(record.events.size());
         best.peaks = static_cast<int32_t>(record.Level(1).peakBins.size());
+        const double rows = static_cast<double>(record.rows.size());
+        best.spectrumPairs = rows * kBinCount * kLevelCount;
+        best.windowPairs = static_cast<double>(record.windowSynthesis.size()) * best.peaks;
+        best.residualPairs = 0;
+        best.levelPairs = 0;
+        for (int level = 1; level <= kLevelCount; ++level) {
+            const auto peaks = static_cast<double>(record.Level(level).peakBins.size());
+            best.residualPairs += rows * peaks;
+            if (level > 1) best.levelPairs += best.events * peaks;
+        }
         best.angleBytes = session.AngleMemoryInUse();
     }
     best.peakKiB = PeakMemoryKiB();
@@ -180,6 +196,25 @@ void PrintWholeRuns(bool withLibm) {
         PrintPhases("1 thread, reuse", r.reuse);
         PrintPhases("all threads, no reuse", r.plainParallel);
         PrintPhases("all threads, reuse", r.parallel);
+    }
+    std::printf(
+        "\nNanoseconds per sine/cosine pair a phase uses, 1 thread: computed (no reuse) / read "
+        "from the tables (reuse)\n");
+    std::printf("  %-40s %15s %15s %15s %15s\n", "workload", "spectrum", "window", "residual",
+                "levels");
+    auto perPair = [](double seconds, double pairs) {
+        return pairs > 0 ? seconds * 1e9 / pairs : 0;
+    };
+    for (const Result& r : results) {
+        const RunPhaseTimes& a = r.plain.phases;
+        const RunPhaseTimes& b = r.reuse.phases;
+        std::printf(
+            "  %-40s %7.2f /%6.2f %7.2f /%6.2f %7.2f /%6.2f %7.2f /%6.2f\n", r.workload->name,
+            perPair(a.spectrum, r.plain.spectrumPairs), perPair(b.spectrum, r.reuse.spectrumPairs),
+            perPair(a.windowSynthesis, r.plain.windowPairs),
+            perPair(b.windowSynthesis, r.reuse.windowPairs),
+            perPair(a.residual, r.plain.residualPairs), perPair(b.residual, r.reuse.residualPairs),
+            perPair(a.levelValues, r.plain.levelPairs), perPair(b.levelValues, r.reuse.levelPairs));
     }
     std::printf("\nMemory (MiB): the pairs a run keeps, and the process's peak resident memory\n");
     std::printf("  %-40s %10s %12s %12s\n", "workload", "pairs kept", "peak, reuse", "peak, none");

@@ -16,7 +16,7 @@ bool ReusesAngles(const RunContext& ctx) {
     return ctx.angles && ctx.trig == TrigKernel::Fast;
 }
 
-const AngleTable* NonEmpty(const AngleTable& table) {
+AngleTable* NonEmpty(AngleTable& table) {
     return table.Units() > 0 ? &table : nullptr;
 }
 
@@ -45,7 +45,7 @@ void FillBlocks(const RunContext& ctx, const std::vector<BlockLanes>& blocks, in
 
 }  // namespace
 
-const AngleTable* RowAngles(const RunContext& ctx) {
+AngleTable* RowAngles(const RunContext& ctx) {
     return ReusesAngles(ctx) ? NonEmpty(ctx.angles->Rows()) : nullptr;
 }
 
@@ -59,27 +59,12 @@ void PrepareRowAngles(const WorkStore& store, const RunContext& ctx) {
         ctx.angles->Clear();
         return;
     }
-    ctx.ReportAngles(RunPhase::Spectrum, 1);
     // Events are strict maxima of inner window days, so no two are neighbours.
     const int64_t windowDays =
         int64_t{store.EndDay} - store.DayIndex[std::max(store.InputCount, 0)] + 1;
     const auto maxEvents = static_cast<int32_t>(std::clamp<int64_t>(
         (windowDays - 1) / 2, 0, static_cast<int64_t>(store.LevelForecast.Entries())));
     ctx.angles->StartRun(store.InputCount, maxEvents);
-    AngleTable& table = ctx.angles->Rows();
-    if (table.Units() == 0) return;
-    std::vector<BlockLanes> blocks;
-    for (int block = 0; block < kAngleBlockCount; ++block) blocks.push_back({block, 0xFFu});
-    const GridTrig trig;
-    // The spectrum's angles; the residual forms the same ones.
-    FillBlocks(ctx, blocks, table.Units(), [&](BlockLanes b) {
-        table.FillBlock(b.block, b.lanes, [&](int32_t unit, int k) {
-            const int64_t day = store.DayIndex[unit + 1];
-            const long double dayTimesPi = static_cast<long double>(2 * day) * kPi;
-            const long double theta = (dayTimesPi * static_cast<long double>(k)) / kBinDivisor;
-            return trig(theta, day * k);
-        });
-    });
 }
 
 void PrepareEventAngles(const WorkStore& store, const RunContext& ctx) {

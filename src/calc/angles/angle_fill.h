@@ -9,10 +9,10 @@
 
 namespace torv {
 
-/// Lays the angle tables out for the run in `store` and computes the pair of
-/// every row the rows table holds at every bin, in parallel, when the run
-/// reuses its angles (an angle store and our sine/cosine); otherwise both
-/// tables stay empty.
+/// Lays the angle tables out for the run in `store` when it reuses its
+/// angles (an angle store and our sine/cosine); otherwise both tables stay
+/// empty. The first spectrum of the run fills the rows table with the pairs
+/// it computes anyway, block by block.
 void PrepareRowAngles(const WorkStore& store, const RunContext& ctx);
 
 /// Once the events are found: the events table holds the first events that
@@ -25,7 +25,7 @@ void FillEventAnglesAtPeaks(const WorkStore& store, const RunContext& ctx, int l
 
 /// The table a phase reads the pairs of the input rows (or the events) from;
 /// null when it has none.
-const AngleTable* RowAngles(const RunContext& ctx);
+AngleTable* RowAngles(const RunContext& ctx);
 const AngleTable* EventAngles(const RunContext& ctx);
 
 }  // namespace torv

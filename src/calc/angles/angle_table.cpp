@@ -20,4 +20,22 @@ bool AngleTable::BlockUsable(int block) const {
     return true;
 }
 
+bool AngleTable::BlockFilled(int block) const {
+    const int first = block * kAngleBlock + 1;
+    for (int k = first; k < first + kAngleBlock; ++k) {
+        if (!Filled(k)) return false;
+    }
+    return true;
+}
+
+void AngleTable::SetFilled(int block, unsigned lanes, unsigned inexact) {
+    const int first = block * kAngleBlock + 1;
+    for (int lane = 0; lane < kAngleBlock; ++lane) {
+        if (lanes >> lane & 1u) {
+            state_[static_cast<std::size_t>(first + lane)] =
+                inexact >> lane & 1u ? kInexact : kExact;
+        }
+    }
+}
+
 }  // namespace torv

@@ -41,6 +41,8 @@ public:
     bool Filled(int k) const { return state_[static_cast<std::size_t>(k)] != kUnfilled; }
     /// Every bin of block `block` (bins 8 * block + 1 .. 8 * block + 8) is usable.
     bool BlockUsable(int block) const;
+    /// Every bin of block `block` is filled.
+    bool BlockFilled(int block) const;
 
     /// The pairs of block `block`: unit u's pair at bin 8 * block + 1 + lane
     /// is at [u * kAngleBlock + lane].
@@ -53,7 +55,7 @@ public:
     /// stored exactly for some unit is filled but not usable.
     template <class PairOf>
     void FillBlock(int block, unsigned lanes, PairOf&& pairOf) {
-        StoredPair* out = memory_ + static_cast<std::size_t>(block) * BlockPairs();
+        StoredPair* out = BlockToFill(block);
         const int first = block * kAngleBlock + 1;
         unsigned inexact = 0;
         for (int32_t u = 0; u < units_; ++u, out += kAngleBlock) {
@@ -62,13 +64,16 @@ public:
                 if (!StorePair(pairOf(u, first + lane), out[lane])) inexact |= 1u << lane;
             }
         }
-        for (int lane = 0; lane < kAngleBlock; ++lane) {
-            if (lanes >> lane & 1u) {
-                state_[static_cast<std::size_t>(first + lane)] =
-                    inexact >> lane & 1u ? kInexact : kExact;
-            }
-        }
+        SetFilled(block, lanes, inexact);
     }
+
+    /// For a loop that fills a block while it computes the pairs for its own
+    /// use: where the pairs go (laid out as Block gives them), and then which
+    /// lanes it filled and which of their pairs StorePair refused.
+    StoredPair* BlockToFill(int block) {
+        return memory_ + static_cast<std::size_t>(block) * BlockPairs();
+    }
+    void SetFilled(int block, unsigned lanes, unsigned inexact);
 
 private:
     enum State : uint8_t { kUnfilled, kExact, kInexact };

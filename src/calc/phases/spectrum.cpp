@@ -53,10 +53,10 @@ struct BinBlock {
 };
 
 // Adds the pairs of rows from..to (1-based) at the bins first..first +
-// kBinBlock - 1, each computed from its angle.
-template <class Trig>
+// kBinBlock - 1, each computed from its angle and handed to keep(i, b, pair).
+template <class Trig, class Keep>
 inline void AddComputedRows(const WorkStore& store, const double* x, int first, int32_t from,
-                            int32_t to, Trig trig, double* cosSum, double* sinSum) {
+                            int32_t to, Trig trig, double* cosSum, double* sinSum, Keep&& keep) {
     for (int32_t i = from; i <= to; ++i) {
         const int64_t day = store.DayIndex[i];
         const long double dayTimesPi = static_cast<long double>(2 * day) * kPi;
@@ -65,6 +65,7 @@ inline void AddComputedRows(const WorkStore& store, const double* x, int first, 
             const int k = first + b;
             const long double theta = (dayTimesPi * static_cast<long double>(k)) / kBinDivisor;
             const SinCosPair sc = trig(theta, day * k);
+            keep(i, b, sc);
             cosSum[b] = static_cast<double>(sc.cos * xi + static_cast<long double>(cosSum[b]));
             sinSum[b] = static_cast<double>(sc.sin * xi + static_cast<long double>(sinSum[b]));
         }
@@ -84,22 +85,37 @@ inline void AddStoredRows(const StoredPair* pairs, const double* x, int32_t rows
     }
 }
 
-// The bins first..first + kBinBlock - 1 into `out`, raising nothing, with
-// the pairs of the rows `table` holds read from it when it has them all.
-// Returns false when a value left the double range: a sum that did stays
-// infinite or NaN through the later rows, so the final values tell.
+// The bins first..first + kBinBlock - 1 into `out`, raising nothing. The
+// pairs of the rows `table` holds are read from it when it has them all; the
+// first spectrum of a run stores them there as it computes them. Returns
+// false when a value left the double range: a sum that did stays infinite or
+// NaN through the later rows, so the final values tell.
 template <class Trig>
-bool SpectrumBlock(const WorkStore& store, const double* x, int first, Trig trig,
-                   const AngleTable* table, BinBlock& out) {
+bool SpectrumBlock(const WorkStore& store, const double* x, int first, Trig trig, AngleTable* table,
+                   BinBlock& out) {
     double cosSum[kBinBlock] = {};
     double sinSum[kBinBlock] = {};
     const int block = (first - 1) / kBinBlock;
-    int32_t stored = 0;
-    if (table && table->BlockUsable(block)) {
-        stored = std::min(table->Units(), store.InputCount);
-        AddStoredRows(table->Block(block), x, stored, cosSum, sinSum);
+    int32_t done = 0;
+    if (table) {
+        const int32_t rows = std::min(table->Units(), store.InputCount);
+        if (!table->BlockFilled(block)) {
+            StoredPair* pairs = table->BlockToFill(block);
+            unsigned inexact = 0;
+            AddComputedRows(store, x, first, 1, rows, trig, cosSum, sinSum,
+                            [&](int32_t i, int b, SinCosPair sc) {
+                                StoredPair& to = pairs[(i - 1) * kBinBlock + b];
+                                if (!StorePair(sc, to)) inexact |= 1u << b;
+                            });
+            table->SetFilled(block, 0xFFu, inexact);
+            done = rows;
+        } else if (table->BlockUsable(block)) {
+            AddStoredRows(table->Block(block), x, rows, cosSum, sinSum);
+            done = rows;
+        }
     }
-    AddComputedRows(store, x, first, stored + 1, store.InputCount, trig, cosSum, sinSum);
+    AddComputedRows(store, x, first, done + 1, store.InputCount, trig, cosSum, sinSum,
+                    [](int32_t, int, SinCosPair) {});
     bool finite = true;
     for (int b = 0; b < kBinBlock; ++b) {
         const long double s = sinSum[b];
@@ -119,7 +135,7 @@ bool SpectrumBlock(const WorkStore& store, const double* x, int first, Trig trig
 // untouched, as in order.
 template <class Trig>
 void SpectrumBlockInto(const WorkStore& store, const double* x, int block, Trig trig,
-                       TrigKernel kernel, const AngleTable* table, double* cosSum, double* sinSum,
+                       TrigKernel kernel, AngleTable* table, double* cosSum, double* sinSum,
                        double* amplitude) {
     const int first = block * kBinBlock + 1;
     BinBlock values;
@@ -142,7 +158,7 @@ void Spectrum(WorkStore& store, const double* x, const RunContext& ctx, int leve
     // In parallel, bins go to scratch first: a bin after a failing one must
     // keep what the store held, as it would had the bins been computed in order.
     PhaseWorkers* workers = ctx.workers;
-    const AngleTable* table = RowAngles(ctx);
+    AngleTable* table = RowAngles(ctx);
     const int64_t grain = BlockGrain(static_cast<int64_t>(store.InputCount) * kBinBlock);
     WithTrig(ctx.trig, [&](auto trig) {
         RunUnitsInOrder(

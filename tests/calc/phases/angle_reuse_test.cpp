@@ -289,12 +289,18 @@ TEST(AngleReuseFailure, ResidualAndLevelValueOverflowsLeaveTheStoresOfARunWithou
             PhaseWorkers workers(threads);
             const RunContext ctx = FastContext(workers, &angles);
             auto store = OverflowingStore();
+            // A first spectrum (of zeros, as the reference's) fills the rows table.
             PrepareRowAngles(*store, ctx);
+            Spectrum(*store, store->Value.data(), ctx);
             PrepareEventAngles(*store, ctx);
             SetOverflowingPeaks(*store);
             FillEventAnglesAtPeaks(*store, ctx, 2);
             ASSERT_EQ(angles.Rows().Units(), c.rows);
             ASSERT_EQ(angles.Events().Units(), c.events);
+            ASSERT_TRUE(angles.Rows().BlockUsable(0));
+            if (c.events > 0) {
+                ASSERT_TRUE(angles.Events().BlockUsable(0));
+            }
             EXPECT_THROW(Residual(*store, ctx, 1), OverflowError);
             EXPECT_THROW(LevelValues(*store, ctx, 2), OverflowError);
             ExpectSameStores(*reference, *store);
