@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStringList>
-#include <QTimer>
 
 #include "calc/text/regional_settings.h"
 #include "ui/files/file_features.h"
@@ -24,9 +23,6 @@ int main(int argc, char** argv) {
     form2.show();
     // torv FILE: the window first shows its start state, then opens the file.
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1) {
-        const QString file = arguments.at(1);
-        QTimer::singleShot(0, &form2, [&form2, file] { torv::OpenFileInWindow(form2, file); });
-    }
+    if (arguments.size() > 1) torv::OpenFileOnceShown(form2, arguments.at(1));
     return app.exec();
 }

@@ -1,6 +1,8 @@
 // The window's files: open, drop, save, export and the autosave with its
 // restore, each through the window's own actions and events.
 
+#include "ui/files/file_actions.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -15,13 +17,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
 #include "calc/text/text_conversions.h"
 #include "files/session_format.h"
-#include "ui/files/file_actions.h"
 #include "ui/files/file_features.h"
 #include "ui/files/session_autosave.h"
 #include "ui/main_window.h"
@@ -68,7 +70,8 @@ QStringList MenuTexts(StringGrid* grid) {
             menu->close();
         }
     });
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            grid->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(grid, &event);
     return texts;
 }
@@ -150,7 +153,8 @@ private slots:
     void menusOfferTheFileActions() {
         const QStringList input = MenuTexts(form_->StringGrid1);
         const QStringList result = MenuTexts(form_->StringGrid3);
-        for (const char* text : {"Открыть…", "Сохранить", "Сохранить как…", "Экспорт результатов…"}) {
+        for (const char* text :
+             {"Открыть…", "Сохранить", "Сохранить как…", "Экспорт результатов…"}) {
             QVERIFY2(input.contains(text), text);
             QVERIFY2(result.contains(text), text);
         }
@@ -184,6 +188,16 @@ private slots:
         QCOMPARE(record->rows[1].dateTime, 44654.5625);
         QCOMPARE(record->rows[2].value, 1000.25);
         QCOMPARE(actions(*form_)->sessionPath(), QString());
+
+        // torv FILE: asked for before the window shows, opened once it does.
+        auto started = std::make_unique<TForm2>(RegionalSettings{});
+        OpenFileOnceShown(*started, csv);
+        QTest::qWait(100);
+        QCOMPARE(started->Edit1->text(), QString());
+        started->show();
+        QTRY_COMPARE(started->Edit1->text(), QString("5"));
+        QVERIFY(started->windowHandle()->isExposed());
+        started.reset();
 
         // A second import replaces every row, wherever it was.
         form_->inputTable().SetCell(0, 1000, "far away");
@@ -309,7 +323,9 @@ private slots:
         QFile csv(dir_.filePath("results.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QByteArray content = csv.readAll();
-        QVERIFY(content.startsWith("\xEF\xBB\xBF" "Прогноз даты;"));
+        QVERIFY(
+            content.startsWith("\xEF\xBB\xBF"
+                               "Прогноз даты;"));
         QCOMPARE(content.count('\n'), form_->resultTable().RowCount());
 
         saveAnswers_ << dir_.filePath("results.xlsx");
@@ -324,8 +340,9 @@ private slots:
         ErrorBoxOf([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         QVERIFY(!form_->session().RecordIsLatest());
         const int dialogs = saveDialogs_;
-        QVERIFY(ErrorBoxOf([&] { press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier); })
-                    .startsWith("Последний расчет не завершился"));
+        QVERIFY(ErrorBoxOf([&] {
+                    press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+                }).startsWith("Последний расчет не завершился"));
         QCOMPARE(saveDialogs_, dialogs);
     }
 
