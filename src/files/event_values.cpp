@@ -172,7 +172,7 @@ Result<EventValue> ReadEventValue(std::string_view text, const RegionalSettings&
             fraction = true;
             ++pos;
         } else if (const std::size_t blank = BlankAt(text, pos)) {
-            // Only between two digits of the whole part.
+            // Only between two digits before the fraction.
             if (fraction || pos == 0 || !IsDigit(text[pos - 1]) ||
                 !IsDigit(pos + blank < text.size() ? text[pos + blank] : ' ')) {
                 return Failure{"не число"};

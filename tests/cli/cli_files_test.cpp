@@ -121,8 +121,7 @@ TEST(CliFiles, ASessionRunsAsSavedEachFlagOverridingOneText) {
     const fs::path editedFile = WriteTemp("edited.torv", files::SessionToJson(edited));
     EXPECT_EQ(RunTool({"--session", editedFile.string()}).out, typed.out);
     const auto counted = RunTool({"--session", session.string(), "--count", "6"});
-    EXPECT_EQ(counted.out,
-              RunTool(With(kTexts, {"--count", "6", kExample})).out);
+    EXPECT_EQ(counted.out, RunTool(With(kTexts, {"--count", "6", kExample})).out);
 
     // Other settings: the session's texts are rewritten into them.
     const std::vector<std::string> american = {"--short-date-format", "M/d/yyyy",
