@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test test-release test-asan bench fuzz format clean
+.PHONY: deps configure build run test test-release test-asan bench fuzz format clean package
 
 deps:
 	@./scripts/install-deps.sh
@@ -30,6 +30,12 @@ test-asan: deps
 
 bench: build
 	$(BUILD)/bench/torv-bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-error-box-bench
+
+# A Debian package of the release build: $(BUILD)/torv_<version>_<arch>.deb
+package: build
+	@cmake --build $(BUILD) --target package
+	@ls $(BUILD)/torv_*.deb
 
 fuzz: deps
 	@./scripts/fuzz.sh

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     torv::InstallQtTranslations();
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 256}) {
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         icon.addFile(QStringLiteral(":/torv/torv-%1.png").arg(size), QSize(size, size));
     }
     app.setWindowIcon(icon);

@@ -58,4 +58,20 @@ ElidedText ElideMiddle(const QString& text, const ElisionLimits& limits) {
     return {shown, true};
 }
 
+QString WithLineBreakChances(const QString& text, int run) {
+    QString broken;
+    broken.reserve(text.size() + text.size() / run);
+    int stretch = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (stretch >= run && !c.isSpace() && !CutsACharacter(text, i)) {
+            broken += QChar(0x200B);
+            stretch = 0;
+        }
+        broken += c;
+        stretch = c.isSpace() ? 0 : stretch + 1;
+    }
+    return broken;
+}
+
 }  // namespace torv

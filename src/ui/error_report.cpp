@@ -81,14 +81,15 @@ void ShowErrorReport(const std::string& message) {
     // beginning and end, the whole text is a button away.
     const QString text = QString::fromStdString(ErrorBoxText(message));
     const ElidedText shown = ElideMiddle(text);
-    QMessageBox box(QMessageBox::Critical, ApplicationTitleText(), shown.text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, ApplicationTitleText(), WithLineBreakChances(shown.text),
+                    QMessageBox::Ok);
     box.setObjectName("ErrorReport");
     box.setTextFormat(Qt::PlainText);  // a message quotes what was typed, markup included
     box.setWindowModality(Qt::ApplicationModal);
     QPushButton* whole = nullptr;
     if (shown.elided) {
         box.setInformativeText(
-            QStringLiteral("Показаны начало и конец сообщения из %1.")
+            QStringLiteral("Показаны начало и конец сообщения: в нем %1.")
                 .arg(QString::fromStdString(CountOf(CharacterCount(text), nouns::kCharacter))));
         whole = box.addButton(QStringLiteral("Весь текст…"), QMessageBox::ActionRole);
         whole->setObjectName("WholeText");

@@ -117,6 +117,27 @@ private slots:
         QCOMPARE(result.elided, elided);
     }
 
+    void longStretchesGetChancesToBreak_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("broken");
+        const QString zw(QChar(0x200B));
+        QTest::newRow("short stretches") << "ab cd"
+                                         << "ab cd";
+        QTest::newRow("a stretch at the limit") << "abc d"
+                                                << "abc d";
+        QTest::newRow("a long stretch") << "abcdefgh"
+                                        << "abc" + zw + "def" + zw + "gh";
+        QTest::newRow("a blank starts over") << "abcd efgh"
+                                             << "abc" + zw + "d efg" + zw + "h";
+        QTest::newRow("surrogate pair kept whole") << "ab" + kFace + "c"
+                                                   << "ab" + kFace + zw + "c";
+    }
+    void longStretchesGetChancesToBreak() {
+        QFETCH(QString, text);
+        QFETCH(QString, broken);
+        QCOMPARE(WithLineBreakChances(text, 3), broken);
+    }
+
     // A megabyte typed into the count field: the box shows its beginning
     // and end and opens the whole text on request, which copies whole.
     void megabyteMessageOpensShortAndWholeOnRequest() {
@@ -130,7 +151,7 @@ private slots:
         QObject::connect(&timer, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                shown = box->text();
+                shown = box->text().remove(QChar(0x200B));
                 informative = box->informativeText();
                 buttons = static_cast<int>(box->buttons().size());
                 QCOMPARE(box->textFormat(), Qt::PlainText);
@@ -150,8 +171,9 @@ private slots:
         QVERIFY(shown.size() < 1000);
         QVERIFY(shown.startsWith("'777") && shown.contains(QChar(0x2026)));
         QVERIFY(shown.endsWith("777' is not a valid integer value."));
-        QCOMPARE(informative,
-                 QString("Показаны начало и конец сообщения из %1 символов.").arg(whole.size()));
+        QCOMPARE(
+            informative,
+            QString("Показаны начало и конец сообщения: в нем %1 символов.").arg(whole.size()));
         QCOMPARE(viewed, whole);
     }
 
