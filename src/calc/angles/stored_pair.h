@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "calc/trig/sincos.h"
@@ -22,44 +24,36 @@ static_assert(sizeof(StoredPair) == 24);
 
 namespace stored_pair_detail {
 
-struct Split {
-    double head;
-    float tail;
-};
-
-/// v - head is exact in extended precision (at most 11 significant bits),
-/// and a float holds it exactly when the last bit of v is within the float
-/// range: for every |v| from 2^-86 on.
-inline Split SplitValue(long double v) {
-    const double head = static_cast<double>(v);
-    return {head, static_cast<float>(v - head)};
-}
-
-/// The split of a sine or cosine gives `v` back bit for bit: |v| from 2^-86
-/// to 1, or +0 (-0 would come back as +0). No sine or cosine of the
-/// calculation's angles is that small but zero, and its zeros are +0.
-inline bool SplitsExactly(long double v) {
-    const long double magnitude = std::fabs(v);
-    return (magnitude >= 0x1p-86L && magnitude <= 1) || (v == 0 && !std::signbit(v));
+/// Writes `v` as head and tail and tells whether they give it back bit for
+/// bit. v - head is exact in extended precision (at most 11 significant
+/// bits), and a float holds it exactly when the last bit of v is within the
+/// float range: for |v| from 2^-86 on. The test reads the head's exponent,
+/// off the x87 unit: |head| from 2^-85 to below 2 always passes, +0 too; no
+/// sine or cosine of the calculation's angles is smaller but zero, and its
+/// zeros are +0 (-0 would come back as +0).
+inline bool StoreValue(long double v, double& head, float& tail) {
+    head = static_cast<double>(v);
+    tail = static_cast<float>(v - static_cast<long double>(head));
+    uint64_t bits;
+    std::memcpy(&bits, &head, sizeof bits);
+    const uint64_t exponent = bits >> 52 & 0x7FF;
+    if (exponent - (1023 - 85) <= 85) return true;
+    return v == 0 && !std::signbit(v);
 }
 
 }  // namespace stored_pair_detail
 
-/// Writes the pair into `out` field by field (a filling loop would stall on
-/// a copy of the whole), or returns false when it cannot be stored exactly;
-/// `out` then holds nothing usable.
+/// Writes the pair into `out`, or returns false when it may not give the
+/// pair back bit for bit (a value below 2^-85 other than +0); `out` then
+/// holds nothing usable.
 inline bool StorePair(SinCosPair pair, StoredPair& out) {
-    using namespace stored_pair_detail;
-    const Split s = SplitValue(pair.sin);
-    const Split c = SplitValue(pair.cos);
-    out.sinHead = s.head;
-    out.cosHead = c.head;
-    out.sinTail = s.tail;
-    out.cosTail = c.tail;
-    return SplitsExactly(pair.sin) && SplitsExactly(pair.cos);
+    using stored_pair_detail::StoreValue;
+    const bool sinExact = StoreValue(pair.sin, out.sinHead, out.sinTail);
+    const bool cosExact = StoreValue(pair.cos, out.cosHead, out.cosTail);
+    return sinExact & cosExact;
 }
 
-/// The pair as stored, or nothing when it cannot be stored exactly.
+/// The pair as stored, or nothing when StorePair refuses it.
 inline std::optional<StoredPair> StoredPairOf(SinCosPair pair) {
     StoredPair stored;
     if (!StorePair(pair, stored)) return std::nullopt;

@@ -61,7 +61,8 @@ TEST(StoredPair, GivesBackEveryPairItStoresBitForBit) {
         {"all 64 bits", 1.0L - 0x1p-64L, true},
         {"all 64 bits, negative", -(0.5L + 0x1p-65L + 0x1p-60L), true},
         {"small with all bits", 0x1.fffffffffffffffep-80L, true},
-        {"smallest kept", 0x1.0000000000000002p-86L, true},
+        // Its head rounds up to 2^-85 and its tail is the smallest float.
+        {"smallest kept", 0x1.fffffffffffffffep-86L, true},
         // Its last bit lies below the smallest float.
         {"too small for the tail", 0x1.0000000000000002p-100L, false},
         // A double and a float add up to +0.
