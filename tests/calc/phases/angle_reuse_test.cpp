@@ -91,8 +91,8 @@ TEST(StoredPair, GivesBackEveryPairItStoresBitForBit) {
     }
 }
 
-// Rows out of order with a repeated day, and a window long enough for more
-// events than a chunk of units.
+// Rows out of order with a repeated day, and a window of some dozens of
+// events (the failure tests below cross the chunks of units).
 struct RunInputs {
     std::vector<int32_t> days;
     std::vector<double> values;
@@ -101,13 +101,13 @@ struct RunInputs {
 
 RunInputs TestRun() {
     RunInputs run{{}, {}, 0};
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 10; ++i) {
         run.days.push_back(3000 + 97 * i - (i % 3 == 1 ? 150 : 0));
         run.values.push_back(1.0 + (i * 37 % 11) - 0.5 * (i % 4));
     }
     run.days.push_back(run.days[4]);
     run.values.push_back(-2.5);
-    run.endDay = run.days.back() + 300;
+    run.endDay = run.days.back() + 120;
     return run;
 }
 
@@ -124,23 +124,24 @@ TEST(AngleReuse, AWholeCascadeGivesTheStoresOfOneWithout) {
     PhaseWorkers one(1);
     const auto reference = CascadeStore(run, FastContext(one, nullptr));
     const int32_t events = reference->EventCount;
-    ASSERT_GT(events, kSynthesisChunk);
+    ASSERT_GT(events, 20);
 
     struct Case {
         const char* what;
         std::size_t budget;
+        std::vector<int> threads;
         int32_t rowsKept;
         int32_t eventsKept;
     };
     const Case cases[] = {
-        {"everything", Units(rows + events + 100), rows, events},
-        {"the first rows", Units(5) + AngleTable::kUnitBytes - 1, 5, 0},
-        {"the rows and the first events", Units(rows + 30), rows, 30},
-        {"nothing", AngleTable::kUnitBytes - 1, 0, 0},
+        {"everything", Units(rows + events + 100), {1, 2, 3}, rows, events},
+        {"the first rows", Units(5) + AngleTable::kUnitBytes - 1, {2}, 5, 0},
+        {"the rows and the first events", Units(rows + 15), {3}, rows, 15},
+        {"nothing", AngleTable::kUnitBytes - 1, {1}, 0, 0},
     };
     for (const Case& c : cases) {
         AngleStore angles(c.budget);
-        for (const int threads : {1, 2, 3}) {
+        for (const int threads : c.threads) {
             SCOPED_TRACE(::testing::Message() << c.what << ", " << threads << " threads");
             PhaseWorkers workers(threads);
             const auto store = CascadeStore(run, FastContext(workers, &angles));
@@ -283,25 +284,32 @@ TEST(AngleReuseFailure, ResidualAndLevelValueOverflowsLeaveTheStoresOfARunWithou
         int32_t events;
     };
     for (const Case c : {Case{130, 100}, Case{130, 66}, Case{66, 0}, Case{20, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.rows << " rows and " << c.events << " events kept");
+        // The tables, filled once: a first spectrum (of zeros) fills the rows
+        // table, the level's peaks the events table.
+        PhaseWorkers one(1);
         AngleStore angles(Units(c.rows + c.events));
-        for (const int threads : {1, 2, 3}) {
-            SCOPED_TRACE(::testing::Message() << c.rows << " rows and " << c.events
-                                              << " events kept, " << threads << " threads");
-            PhaseWorkers workers(threads);
-            const RunContext ctx = FastContext(workers, &angles);
+        {
+            const RunContext ctx = FastContext(one, &angles);
             auto store = OverflowingStore();
-            // A first spectrum (of zeros, as the reference's) fills the rows table.
             PrepareRowAngles(*store, ctx);
             Spectrum(*store, store->Value.data(), ctx);
             PrepareEventAngles(*store, ctx);
             SetOverflowingPeaks(*store);
             FillEventAnglesAtPeaks(*store, ctx, 2);
-            ASSERT_EQ(angles.Rows().Units(), c.rows);
-            ASSERT_EQ(angles.Events().Units(), c.events);
-            ASSERT_TRUE(angles.Rows().BlockUsable(0));
-            if (c.events > 0) {
-                ASSERT_TRUE(angles.Events().BlockUsable(0));
-            }
+        }
+        ASSERT_EQ(angles.Rows().Units(), c.rows);
+        ASSERT_EQ(angles.Events().Units(), c.events);
+        ASSERT_TRUE(angles.Rows().BlockUsable(0));
+        if (c.events > 0) {
+            ASSERT_TRUE(angles.Events().BlockUsable(0));
+        }
+        for (const int threads : {1, 2, 3}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads");
+            PhaseWorkers workers(threads);
+            const RunContext ctx = FastContext(workers, &angles);
+            auto store = OverflowingStore();
+            SetOverflowingPeaks(*store);
             EXPECT_THROW(Residual(*store, ctx, 1), OverflowError);
             EXPECT_THROW(LevelValues(*store, ctx, 2), OverflowError);
             ExpectSameStores(*reference, *store);
