@@ -187,6 +187,14 @@ def main():
         check("focus event for the new cell",
               (pyatspi.ROLE_TABLE_CELL, "", "Введите  значения событий, строка 3") in focus_events,
               str(focus_events))
+
+        # Fewer rows: the table shrinks and its cells past the end are gone.
+        count.queryEditableText().setTextContents("1")
+        confirm.queryAction().doAction(0)
+        check("rows after confirming 1",
+              wait_for(lambda: table.nRows if table.nRows == 1 else None) == 1, str(table.nRows))
+        check("the remaining row has its cells",
+              table.getAccessibleAt(0, 0) is not None)
     finally:
         app_process.terminate()
         app_process.wait(timeout=10)
