@@ -20,7 +20,7 @@ AngleTable* NonEmpty(AngleTable& table) {
     return table.Units() > 0 ? &table : nullptr;
 }
 
-/// Bins of one block to fill: bit `lane` of `lanes` for bin 8 * block + 1 + lane.
+/// Bins of one block to fill: bit `lane` of `lanes` for the block's bin `lane`.
 struct BlockLanes {
     int block;
     unsigned lanes;
@@ -29,11 +29,11 @@ struct BlockLanes {
 /// fill(b) for each b of `blocks`, in parallel, checking for a cancel
 /// between them. Filling cannot fail.
 template <class Fill>
-void FillBlocks(const RunContext& ctx, const std::vector<BlockLanes>& blocks, int32_t units,
-                Fill&& fill) {
+void FillBlocks(const RunContext& ctx, const std::vector<BlockLanes>& blocks,
+                const AngleTable& table, Fill&& fill) {
     const auto count = static_cast<int64_t>(blocks.size());
     RunUnitsInOrder(
-        ctx, count, BlockGrain(int64_t{units} * kAngleBlock), true,
+        ctx, count, BlockGrain(int64_t{table.Units()} * table.BlockBins()), true,
         [&](int64_t i) { fill(blocks[static_cast<std::size_t>(i)]); }, [](int64_t) {},
         [&](int64_t first) {
             for (int64_t i = first; i < count; ++i) {
@@ -79,8 +79,8 @@ void FillEventAnglesAtPeaks(const WorkStore& store, const RunContext& ctx, int l
     for (int32_t j = 1; j <= store.PeakCount; ++j) {
         const int k = store.PeakBin[j];
         if (table.Filled(k)) continue;
-        const int block = (k - 1) / kAngleBlock;
-        const unsigned lane = 1u << ((k - 1) % kAngleBlock);
+        const int block = (k - 1) / table.BlockBins();
+        const unsigned lane = 1u << ((k - 1) % table.BlockBins());
         if (!blocks.empty() && blocks.back().block == block) {
             blocks.back().lanes |= lane;
         } else {
@@ -90,7 +90,7 @@ void FillEventAnglesAtPeaks(const WorkStore& store, const RunContext& ctx, int l
     if (blocks.empty()) return;
     ctx.ReportAngles(RunPhase::LevelValues, level);
     const GridTrig trig;
-    FillBlocks(ctx, blocks, table.Units(), [&](BlockLanes b) {
+    FillBlocks(ctx, blocks, table, [&](BlockLanes b) {
         table.FillBlock(b.block, b.lanes, [&](int32_t unit, int k) {
             const SynthesisDay day = SynthesisDayOf(store.EventDay[unit + 1]);
             const long double theta =

@@ -35,18 +35,18 @@ void AngleStore::StartRun(int32_t rows, int32_t maxEvents) {
     const int64_t eventUnits = std::clamp<int64_t>(maxEvents, 0, fit - rowUnits);
     if (rowUnits + eventUnits == 0) return;
     if (!Reserve(static_cast<std::size_t>(rowUnits + eventUnits) * AngleTable::kUnitBytes)) return;
-    rows_.Assign(Memory(), static_cast<int32_t>(rowUnits));
+    rows_.Assign(Memory(), static_cast<int32_t>(rowUnits), kAngleBlock);
     eventRoom_ = static_cast<int32_t>(eventUnits);
 }
 
 void AngleStore::CoverEvents(int32_t events) {
     const int32_t units = std::clamp(events, 0, eventRoom_);
-    events_.Assign(units > 0 ? Memory() + rows_.Bytes() / sizeof(StoredPair) : nullptr, units);
+    events_.Assign(units > 0 ? Memory() + rows_.Bytes() / sizeof(StoredPair) : nullptr, units, 1);
 }
 
 void AngleStore::Clear() {
-    rows_.Assign(nullptr, 0);
-    events_.Assign(nullptr, 0);
+    rows_.Assign(nullptr, 0, kAngleBlock);
+    events_.Assign(nullptr, 0, 1);
     eventRoom_ = 0;
 }
 

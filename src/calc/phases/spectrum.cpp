@@ -98,6 +98,7 @@ bool SpectrumBlock(const WorkStore& store, const double* x, int first, Trig trig
     const int block = (first - 1) / kBinBlock;
     int32_t done = 0;
     if (table) {
+        // The rows table's blocks are the spectrum's.
         const int32_t rows = std::min(table->Units(), store.InputCount);
         if (!table->BlockFilled(block)) {
             StoredPair* pairs = table->BlockToFill(block);

@@ -46,11 +46,6 @@ bool SynthesisBatchWith(const WorkStore& store, const SynthesisDay* days, int co
     return finite;
 }
 
-// Unit `unit`'s pair at bin b; the next unit's is kAngleBlock pairs on.
-const StoredPair* PairsAt(const AngleTable& table, int32_t b, int64_t unit) {
-    return table.Block((b - 1) / kAngleBlock) + unit * kAngleBlock + (b - 1) % kAngleBlock;
-}
-
 // How many peaks ahead SynthesisChunkWith fetches pairs.
 constexpr int32_t kPrefetchPeaks = 4;
 
@@ -72,12 +67,13 @@ bool SynthesisChunkWith(const WorkStore& store, const SynthesisDay* days, int co
         const long double cosSum = store.CosSum[b];
         int d = 0;
         if (stored > 0 && table.Usable(b)) {
-            const StoredPair* pair = PairsAt(table, b, firstUnit);
+            const int stride = table.BlockBins();
+            const StoredPair* pair = table.PairAt(b, firstUnit);
             // The chunk's pairs of a later peak, usually in another block,
             // are fetched meanwhile: this loop waits on memory otherwise.
             const StoredPair* ahead =
-                PairsAt(table, peakBin[std::min(j + kPrefetchPeaks, peakCount)], firstUnit);
-            for (; d < stored; ++d, pair += kAngleBlock, ahead += kAngleBlock) {
+                table.PairAt(peakBin[std::min(j + kPrefetchPeaks, peakCount)], firstUnit);
+            for (; d < stored; ++d, pair += stride, ahead += stride) {
                 __builtin_prefetch(ahead);
                 const SinCosPair sc = LoadPair(*pair);
                 const long double u = sc.sin * sinSum + static_cast<long double>(s[d]);

@@ -169,8 +169,8 @@ TEST(AngleReuse, BinsTheTableCannotHoldAreComputed) {
     // at `dayOf(unit)`, one of them unstorable.
     auto spoilMiddlePeak = [&](AngleTable& table, auto dayOf) {
         const int k = store->PeakBin[store->PeakCount / 2];
-        const int block = (k - 1) / kAngleBlock;
-        table.FillBlock(block, 0xFFu, [&](int32_t unit, int bin) {
+        const int block = (k - 1) / table.BlockBins();
+        table.FillBlock(block, (1u << table.BlockBins()) - 1, [&](int32_t unit, int bin) {
             const SynthesisDay day = dayOf(unit);
             const long double theta = (day.dayTimesTwoPi * bin) / kBinDivisor;
             SinCosPair pair = SinCos(theta, day.day * bin, TrigKernel::Fast);
@@ -179,7 +179,6 @@ TEST(AngleReuse, BinsTheTableCannotHoldAreComputed) {
         });
         ASSERT_FALSE(table.Usable(k));
         ASSERT_TRUE(table.Filled(k));
-        ASSERT_TRUE(table.Usable(k + 1));
         ASSERT_FALSE(table.BlockUsable(block));
     };
 
