@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <optional>
+
+class QCustomPlot;
+
+namespace torv {
+
+enum class ImageFormat { Png, Svg, Pdf };
+
+/// The format a picture's file name asks for by its extension (any case);
+/// nullopt for any other.
+std::optional<ImageFormat> ImageFormatOfPath(const QString& path);
+
+/// The message for a file name whose extension names no picture format.
+QString UnknownImageFormatMessage(const QString& path);
+
+/// Draws `plot` at `size` pixels into a PNG, SVG or PDF file chosen by the
+/// extension (a PDF page of `size` points). The file is replaced only when
+/// the whole picture is written; returns the message of what failed.
+std::optional<QString> SavePlotImage(QCustomPlot& plot, const QString& path, QSize size);
+
+/// The plot as it is on screen, onto the clipboard.
+void CopyPlotImage(QCustomPlot& plot);
+
+}  // namespace torv

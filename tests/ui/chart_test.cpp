@@ -1,0 +1,570 @@
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolTip>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "calc/run/run_limits.h"
+#include "calc/text/text_conversions.h"
+#include "ui/chart/chart_tickers.h"
+#include "ui/chart/chart_window.h"
+#include "ui/chart/event_plot.h"
+#include "ui/chart/forecast_picture.h"
+#include "ui/chart/forecast_plot.h"
+#include "ui/chart/plot_image.h"
+#include "ui/chart/spectrum_plot.h"
+#include "ui/main_window.h"
+#include "ui/string_grid.h"
+
+using namespace torv;
+
+namespace {
+
+/// Runs `action`, closing with OK every error box it opens; tells whether
+/// one was shown.
+bool ClosesAnErrorBox(const std::function<void()>& action) {
+    bool shown = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = true;
+        box->button(QMessageBox::Ok)->click();
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return shown;
+}
+
+ChartWindow* FindChart() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* chart = qobject_cast<ChartWindow*>(w)) return chart;
+    }
+    return nullptr;
+}
+
+QVector<double> Keys(const QCPGraph* graph) {
+    QVector<double> keys;
+    for (const QCPGraphData& d : *graph->data()) keys.append(d.key);
+    return keys;
+}
+QVector<double> Values(const QCPGraph* graph) {
+    QVector<double> values;
+    for (const QCPGraphData& d : *graph->data()) values.append(d.value);
+    return values;
+}
+
+QByteArray FileStart(const QString& path, int bytes) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
+}
+
+}  // namespace
+
+class ChartTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm2> form_;
+
+    /// A run of the shipped example typed into the window; true when it
+    /// failed with an error box.
+    bool runExample(const QString& endDate = "31.12.2025", const QString& threshold = "5") {
+        QFile rows(QStringLiteral(TORV_SOURCE_DIR "/examples/events.tsv"));
+        if (!rows.open(QIODevice::ReadOnly)) return true;
+        const QStringList lines = QString::fromUtf8(rows.readAll()).split('\n', Qt::SkipEmptyParts);
+        form_->Edit1->setText(QString::number(lines.size()));
+        QTest::mouseClick(form_->Button8, Qt::LeftButton);
+        for (int r = 0; r < lines.size(); ++r) {
+            const QStringList cells = lines[r].split('\t');
+            form_->inputTable().SetCell(0, r + 1, cells[0].toStdString());
+            form_->inputTable().SetCell(1, r + 1, cells[1].toStdString());
+        }
+        form_->Edit2->setText(endDate);
+        form_->Edit3->setText(threshold);
+        return ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+    }
+
+    /// The chart through Ctrl+G, with the history fit of its run drawn.
+    ChartWindow* openChart() {
+        form_->activateWindow();
+        if (!QTest::qWaitForWindowActive(form_.get())) return nullptr;
+        QTest::keyClick(form_.get(), Qt::Key_G, Qt::ControlModifier);
+        ChartWindow* chart = FindChart();
+        if (!chart || !QTest::qWaitForWindowExposed(chart)) return nullptr;
+        if (chart->record() && !QTest::qWaitFor([&] { return chart->forecast()->hasHistoryFit(); }))
+            return nullptr;
+        chart->forecast()->plot()->replot();
+        return chart;
+    }
+
+    const RunRecord& record() const { return *form_->session().Record(); }
+
+    void checkSpectrum(const SpectrumPlot& s, const QTableWidget& table, const RecordedLevel& l,
+                       bool byBin) {
+        QCOMPARE(s.plot()->xAxis->scaleType(), byBin ? QCPAxis::stLinear : QCPAxis::stLogarithmic);
+        QCOMPARE(s.amplitudes()->dataCount(), kBinCount);
+        for (int32_t bin = 1; bin <= kBinCount; ++bin) {
+            // Keys ascend: by period the last bin comes first.
+            const int i = byBin ? bin - 1 : kBinCount - bin;
+            const QCPGraphData& d = *s.amplitudes()->data()->at(i);
+            QCOMPARE(d.key, byBin ? double(bin) : 10000.0 / bin);
+            QCOMPARE(d.value, l.amplitude[std::size_t(bin)]);
+        }
+        QCOMPARE(s.peaks()->dataCount(), int(l.peakBins.size()));
+        for (const int32_t bin : l.peakBins) {
+            const double key = byBin ? double(bin) : 10000.0 / bin;
+            const auto it = s.peaks()->data()->findBegin(key, false);
+            QCOMPARE(it->key, key);
+            QCOMPARE(it->value, l.amplitude[std::size_t(bin)]);
+        }
+
+        // The strongest ten peaks, strongest first, none left out.
+        const int listed = table.rowCount();
+        QCOMPARE(listed, std::min<int>(10, int(l.peakBins.size())));
+        QVERIFY(listed > 0);
+        std::vector<double> amplitudes;
+        QSet<int32_t> listedBins;
+        for (int row = 0; row < listed; ++row) {
+            const int32_t bin = table.item(row, 1)->text().toInt();
+            listedBins.insert(bin);
+            QVERIFY(std::find(l.peakBins.begin(), l.peakBins.end(), bin) != l.peakBins.end());
+            const double amplitude = l.amplitude[std::size_t(bin)];
+            QCOMPARE(table.item(row, 0)->text().toStdString(),
+                     NumberToText(10000.0 / bin, record().settings));
+            QCOMPARE(table.item(row, 2)->text().toStdString(),
+                     NumberToText(amplitude, record().settings));
+            if (row > 0) QVERIFY(amplitude <= amplitudes.back());
+            amplitudes.push_back(amplitude);
+        }
+        for (const int32_t bin : l.peakBins) {
+            if (!listedBins.contains(bin))
+                QVERIFY(l.amplitude[std::size_t(bin)] <= amplitudes.back());
+        }
+    }
+
+private slots:
+    void init() {
+        form_ = std::make_unique<TForm2>(RegionalSettings{});  // dd.MM.yyyy, decimal comma
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+    void cleanup() {
+        form_.reset();
+        QVERIFY(!FindChart());
+    }
+
+    void opensFromEitherTablesMenuAndFromCtrlG() {
+        QVERIFY(!FindChart());  // never opened by itself
+        // The item of the input and the result table's context menus.
+        for (StringGrid* grid : {form_->StringGrid1, form_->StringGrid3}) {
+            bool clicked = false;
+            QTimer::singleShot(50, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu) return;
+                for (QAction* action : menu->actions()) {
+                    if (action->text() != QStringLiteral("График прогноза")) continue;
+                    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(action).center());
+                    clicked = true;
+                }
+                if (!clicked) menu->close();
+            });
+            const QPoint pos = grid->cellRect(0, 1).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, pos,
+                                    grid->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(grid->viewport(), &event);
+            QVERIFY(clicked);
+            ChartWindow* chart = FindChart();
+            QVERIFY(chart);
+            QTRY_VERIFY(chart->isVisible());
+            chart->close();
+            QVERIFY(!chart->isVisible());
+        }
+        // Ctrl+G with the focus in a field; the window is the one made first.
+        ChartWindow* first = FindChart();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        form_->Edit2->setFocus();
+        QTest::keyClick(form_->Edit2, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(FindChart(), first);
+        QVERIFY(first->isVisible());
+        // A top-level window of its own that does not keep the program going.
+        QVERIFY(first->isWindow() && !first->parentWidget());
+        QCOMPARE(first->windowTitle(), QStringLiteral("График прогноза — torv"));
+        QVERIFY(!first->testAttribute(Qt::WA_QuitOnClose));
+        // Before any run: one line instead of empty axes.
+        QVERIFY(first->showsNoRun());
+        QVERIFY(!first->staleNote()->isVisible());
+    }
+
+    void followsRunsAndKeepsTheLastGoodOne() {
+        ChartWindow* chart = openChart();
+        QVERIFY(chart && chart->showsNoRun());
+        QVERIFY(!runExample());
+        const auto good = form_->session().Record();
+        QCOMPARE(chart->record(), good);
+        QVERIFY(!chart->showsNoRun());
+        QCOMPARE(chart->tabs()->currentIndex(), int(ChartWindow::ForecastTab));
+        QVERIFY(!chart->staleNote()->isVisible());
+
+        // A failed run leaves the last good one on show, with the note.
+        form_->Edit2->setText("x");
+        QVERIFY(ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }));
+        QCOMPARE(chart->record(), good);
+        QVERIFY(chart->staleNote()->isVisible());
+        QCOMPARE(chart->forecast()->record(), good);
+
+        // A closed chart catches up when it opens again.
+        chart->close();
+        QVERIFY(!runExample("31.12.2025", "7"));
+        QVERIFY(chart->record() == good);
+        QCOMPARE(openChart(), chart);
+        QCOMPARE(chart->record(), form_->session().Record());
+        QVERIFY(chart->record() != good);
+        QVERIFY(!chart->staleNote()->isVisible());
+    }
+
+    void forecastSeriesHoldTheRecordsNumbers() {
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        const RunRecord& r = record();
+        const ForecastPlot& f = *chart->forecast();
+
+        QCOMPARE(f.inputPoints()->dataCount(), int(r.rows.size()));
+        for (const RecordedRow& row : r.rows) {
+            const auto it = f.inputPoints()->data()->findBegin(row.dayIndex, false);
+            QCOMPARE(it->key, double(row.dayIndex));
+            QCOMPARE(it->value, row.value);
+        }
+        QVector<double> windowKeys;
+        for (std::size_t i = 0; i < r.windowSynthesis.size(); ++i)
+            windowKeys.append(r.windowStart + double(i));
+        QVERIFY(!windowKeys.isEmpty());
+        QCOMPARE(Keys(f.extension()), windowKeys);
+        QCOMPARE(Values(f.extension()),
+                 QVector<double>(r.windowSynthesis.begin(), r.windowSynthesis.end()));
+        QCOMPARE(Values(f.threshold()), QVector<double>({r.threshold, r.threshold}));
+        QCOMPARE(Keys(f.threshold()),
+                 QVector<double>({double(r.rows.front().dayIndex), double(r.WindowEnd())}));
+
+        QCOMPARE(f.eventLevel1()->dataCount(), int(r.events.size()));
+        QCOMPARE(f.eventShifts()->dataCount(), int(r.events.size()));
+        for (std::size_t e = 0; e < r.events.size(); ++e) {
+            const RecordedEvent& event = r.events[e];
+            const int i = int(e);  // the example's events come in day order
+            QCOMPARE(f.eventLevel1()->data()->at(i)->key, double(event.day));
+            QCOMPARE(f.eventLevel1()->data()->at(i)->value, event.Level(1));
+            QCOMPARE(f.eventTotals()->data()->at(i)->key, double(event.day));
+            QCOMPARE(f.eventTotals()->data()->at(i)->value, event.total);
+            // The join reaches from the level-1 marker to the total.
+            const QCPErrorBarsData join = f.eventShifts()->data()->at(i);
+            const double shift = event.total - event.Level(1);
+            QCOMPARE(join.errorPlus - join.errorMinus, shift);
+        }
+
+        // The history fit is level 1's synthesis on every day of the history.
+        const int32_t first = r.rows.front().dayIndex;
+        const int32_t last = r.rows.back().dayIndex;
+        QCOMPARE(f.historyFit()->dataCount(), last - first + 1);
+        for (int32_t day = first; day <= last; ++day) {
+            const QCPGraphData& d = *f.historyFit()->data()->at(day - first);
+            QCOMPARE(d.key, double(day));
+            QCOMPARE(d.value, LevelSynthesis(r, 1, day));
+        }
+        // At the window's first day the fit meets the extension bit for bit.
+        QCOMPARE(f.historyFit()->data()->at(last - first)->value, r.windowSynthesis.front());
+        QCOMPARE(f.historyFit()->name(), QStringLiteral("Приближение истории"));
+    }
+
+    void spectrumShowsTheChosenLevel() {
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        chart->tabs()->setCurrentIndex(ChartWindow::SpectrumTab);
+        QCOMPARE(chart->spectrum()->level(), 1);  // level 1 at first
+        const SpectrumPlot& s = *chart->spectrum();
+        for (const int level : {1, 2, 20}) {
+            for (const bool byBin : {false, true}) {
+                const QString what =
+                    QStringLiteral("level %1, by %2").arg(level).arg(byBin ? "bin" : "period");
+                chart->levelBox()->setValue(level);
+                QTest::mouseClick(byBin ? chart->byBinButton() : chart->byPeriodButton(),
+                                  Qt::LeftButton);
+                checkSpectrum(s, *chart->strongestPeaks(), record().Level(level), byBin);
+                if (QTest::currentTestFailed()) QFAIL(qPrintable(what));
+            }
+        }
+    }
+
+    void eventViewSumsTheLevelsToTheTotal() {
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        const RunRecord& r = record();
+        QVERIFY(r.events.size() >= 3);
+        const EventPlot& view = *chart->eventView();
+        for (std::size_t e = 0; e < r.events.size(); ++e) {
+            // Selecting the result row selects the event.
+            form_->StringGrid3->setCurrentCell(1, int32_t(e) + 1);
+            QCOMPARE(view.event(), int(e));
+            QCOMPARE(chart->eventBox()->value(), int(e) + 1);
+            QCOMPARE(chart->forecast()->highlightedEvent(), int(e));
+            const RecordedEvent& event = r.events[e];
+            QCOMPARE(view.levels()->dataCount(), kLevelCount);
+            double sum = 0;
+            for (int level = 1; level <= kLevelCount; ++level) {
+                QCOMPARE(view.levels()->data()->at(level - 1)->key, double(level));
+                QCOMPARE(view.levels()->data()->at(level - 1)->value, event.Level(level));
+                sum += event.Level(level);
+                QCOMPARE(view.runningSum()->data()->at(level - 1)->value, sum);
+            }
+            // It ends at the total, as the result table shows it.
+            const double end = view.runningSum()->data()->at(kLevelCount - 1)->value;
+            QCOMPARE(end, event.total);
+            QCOMPARE(NumberToText(end, r.settings), form_->resultTable().Cell(1, int32_t(e) + 1));
+        }
+    }
+
+    void doubleClickOnAResultRowCentresOnItsEvent() {
+        QVERIFY(!runExample());
+        const RecordedEvent event = record().events[2];
+        const QPoint cell = form_->StringGrid3->cellRect(0, 3).center();
+        QTest::mouseDClick(form_->StringGrid3->viewport(), Qt::LeftButton, {}, cell);
+        ChartWindow* chart = FindChart();
+        QVERIFY(chart);
+        QTRY_VERIFY(chart->isVisible());
+        QCOMPARE(chart->tabs()->currentIndex(), int(ChartWindow::ForecastTab));
+        const QCPRange range = chart->forecast()->plot()->xAxis->range();
+        QCOMPARE(range.center(), double(event.day));
+        QVERIFY(range.size() < record().WindowEnd() - record().rows.front().dayIndex);
+        QCOMPARE(chart->forecast()->highlightedEvent(), 2);
+        QCOMPARE(chart->eventView()->event(), 2);
+        // Home shows everything again.
+        chart->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(chart));
+        QTest::keyClick(chart, Qt::Key_Home);
+        QVERIFY(chart->forecast()->plot()->xAxis->range().contains(record().rows.front().dayIndex));
+        QVERIFY(chart->forecast()->plot()->xAxis->range().contains(record().WindowEnd()));
+    }
+
+    void tooltipNamesTheNearestPoint() {
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        QCustomPlot* plot = chart->forecast()->plot();
+        const RunRecord& r = record();
+        const auto at = [plot](double key, double value) {
+            return QPointF(plot->xAxis->coordToPixel(key), plot->yAxis->coordToPixel(value));
+        };
+        // Row 12 of the example: 25.10.2024, 28.
+        const RecordedRow& row = r.rows[11];
+        // Through the window system, as a pointer moves without a button.
+        const QPoint rowPos = at(row.dayIndex, row.value).toPoint();
+        QTest::mouseMove(chart->windowHandle(), plot->mapTo(chart, rowPos));
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Вводные данные, строка 12\n25.10.2024\n28"));
+        // Event 3: 08.07.2025 (its total as the result table shows it).
+        const RecordedEvent& event = r.events[2];
+        QCOMPARE(chart->forecast()->tipText(at(event.day, event.total)),
+                 QStringLiteral("Событие 3, итог\n08.07.2025\n9,93517810336225"));
+        QCOMPARE(chart->forecast()->tipText(at(event.day, event.Level(1))),
+                 QStringLiteral("Событие 3, уровень 1\n08.07.2025\n") +
+                     QString::fromStdString(NumberToText(event.Level(1), r.settings)));
+        // Nothing near the pointer: no tooltip.
+        QCOMPARE(chart->forecast()->tipText(at(row.dayIndex, 1e6)), QString());
+        // A bar of the Event view.
+        chart->tabs()->setCurrentIndex(ChartWindow::EventTab);
+        chart->chooseEvent(2);
+        QCustomPlot* bars = chart->eventView()->plot();
+        bars->replot();
+        const QPointF bar(bars->xAxis->coordToPixel(5),
+                          bars->yAxis->coordToPixel(event.Level(5) / 2));
+        QCOMPARE(chart->eventView()->tipText(bar),
+                 QStringLiteral("Уровень 5\n") +
+                     QString::fromStdString(NumberToText(event.Level(5), r.settings)));
+    }
+
+    void legendHidesAndShowsASeries() {
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        const ForecastPlot& f = *chart->forecast();
+        QCPPlottableLegendItem* item = f.plot()->legend->itemWithPlottable(f.eventTotals());
+        QVERIFY(item);
+        const QPoint pos = item->rect().center();
+        for (const bool visible : {false, true}) {
+            QTest::mouseClick(f.plot(), Qt::LeftButton, {}, pos);
+            QCOMPARE(f.eventTotals()->visible(), visible);
+            QCOMPARE(f.eventShifts()->visible(), visible);  // the joins go with the totals
+            QCOMPARE(f.eventLevel1()->visible(), true);
+        }
+    }
+
+    void wheelZoomsTimeAndBoxZoomsBoth() {
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        QCustomPlot* plot = chart->forecast()->plot();
+        const QCPRange time = plot->xAxis->range();
+        const QCPRange value = plot->yAxis->range();
+        const QPointF centre = plot->axisRect()->center();
+        QWheelEvent wheel(centre, plot->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &wheel);
+        QVERIFY(plot->xAxis->range().size() < time.size());
+        QCOMPARE(plot->yAxis->range(), value);
+        // A box drawn with the right button zooms both axes into it.
+        const QRect box = plot->axisRect()->rect().adjusted(100, 100, -300, -200);
+        const QCPRange boxTime(plot->xAxis->pixelToCoord(box.left()),
+                               plot->xAxis->pixelToCoord(box.right()));
+        const QCPRange boxValue(plot->yAxis->pixelToCoord(box.bottom()),
+                                plot->yAxis->pixelToCoord(box.top()));
+        QTest::mousePress(plot, Qt::RightButton, {}, box.topLeft());
+        QTest::mouseMove(plot, box.center());
+        QTest::mouseMove(plot, box.bottomRight());
+        QTest::mouseRelease(plot, Qt::RightButton, {}, box.bottomRight());
+        const double dayPixels = 2 * boxTime.size() / box.width();
+        const double valuePixels = 2 * boxValue.size() / box.height();
+        QVERIFY(std::abs(plot->xAxis->range().lower - boxTime.lower) < dayPixels);
+        QVERIFY(std::abs(plot->xAxis->range().upper - boxTime.upper) < dayPixels);
+        QVERIFY(std::abs(plot->yAxis->range().lower - boxValue.lower) < valuePixels);
+        QVERIFY(std::abs(plot->yAxis->range().upper - boxValue.upper) < valuePixels);
+        chart->resetView();
+        QCOMPARE(plot->xAxis->range(), time);
+        QCOMPARE(plot->yAxis->range(), value);
+    }
+
+    void savesPicturesLikeTorvCli_data() {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("png") << "png" << QByteArray("\x89PNG\r\n\x1a\n");
+        QTest::newRow("svg") << "SVG" << QByteArray("<?xml");
+        QTest::newRow("pdf") << "pdf" << QByteArray("%PDF-");
+    }
+    void savesPicturesLikeTorvCli() {
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, magic);
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        QTemporaryDir dir;
+        for (const int tab :
+             {ChartWindow::ForecastTab, ChartWindow::SpectrumTab, ChartWindow::EventTab}) {
+            chart->tabs()->setCurrentIndex(tab);
+            const QString path = dir.filePath(QStringLiteral("view%1.").arg(tab) + extension);
+            QCOMPARE(chart->saveImage(path), std::nullopt);
+            QCOMPARE(FileStart(path, magic.size()), magic);
+            if (extension == "SVG") QVERIFY(FileStart(path, 1000).contains("<svg"));
+        }
+        // The window's Forecast view and the picture torv-cli writes are one
+        // drawing.
+        const QString windowPng = dir.filePath("window.png");
+        const QString cliPng = dir.filePath("cli.png");
+        const QSize size(900, 500);
+        QCOMPARE(SavePlotImage(*chart->forecast()->plot(), windowPng, size), std::nullopt);
+        QCOMPARE(WriteForecastPicture(form_->session().Record(), cliPng, size), std::nullopt);
+        const QImage fromWindow(windowPng);
+        QCOMPARE(fromWindow.size(), size);
+        QVERIFY(fromWindow == QImage(cliPng));
+    }
+
+    void refusesPicturesItCannotWrite() {
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        QTemporaryDir dir;
+        const QString unknown = dir.filePath("view.jpg");
+        QCOMPARE(chart->saveImage(unknown), std::optional(UnknownImageFormatMessage(unknown)));
+        QVERIFY(!QFile::exists(unknown));
+        const QString missing = dir.filePath("no/such/folder/view.png");
+        const auto failure = chart->saveImage(missing);
+        QVERIFY(failure &&
+                failure->startsWith(QStringLiteral("Не удалось создать «%1»").arg(missing)));
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void copiesTheViewToTheClipboard() {
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        QApplication::clipboard()->clear();
+        chart->tabs()->setCurrentIndex(ChartWindow::SpectrumTab);
+        chart->copyImage();
+        const QImage image = QApplication::clipboard()->image();
+        QCOMPARE(image.size(), chart->spectrum()->plot()->size());
+    }
+
+    void axesSpeakTheUsersFormats_data() {
+        QTest::addColumn<double>("days");
+        QTest::addColumn<QString>("labelEnd");
+        QTest::addColumn<int>("spacingMin");
+        QTest::addColumn<int>("spacingMax");
+        // An 800-pixel axis has room for about six dates.
+        QTest::newRow("a week: every day") << 8.0 << "" << 1 << 1;
+        QTest::newRow("six weeks: Mondays") << 40.0 << "" << 7 << 7;
+        QTest::newRow("half a year: first days of months") << 180.0 << "/01" << 28 << 31;
+        QTest::newRow("twenty years: new years") << 7300.0 << "01/01" << 1826 << 1827;
+    }
+    void axesSpeakTheUsersFormats() {
+        QFETCH(double, days);
+        QFETCH(QString, labelEnd);
+        QFETCH(int, spacingMin);
+        QFETCH(int, spacingMax);
+        RegionalSettings settings;
+        settings.shortDateFormat = "yyyy/MM/dd";
+        settings.dateSeparator = "-";
+        settings.decimalSeparator = ";";
+        QCustomPlot plot;
+        plot.xAxis->setTicker(QSharedPointer<DateTicker>::create(settings, &plot));
+        plot.yAxis->setTicker(QSharedPointer<NumberTicker>::create(settings));
+        const double start = 8800.3;  // 02.03.2025
+        plot.xAxis->setRange(start, start + days);
+        plot.yAxis->setRange(0, 1);
+        QVERIFY(!plot.toPixmap(800, 400).isNull());  // as a picture is drawn
+        const QVector<double> ticks = plot.xAxis->tickVector();
+        const QVector<QString> labels = plot.xAxis->tickVectorLabels();
+        QVERIFY(ticks.size() >= 3);
+        for (int i = 0; i < ticks.size(); ++i) {
+            QCOMPARE(ticks[i], std::floor(ticks[i]));  // on days
+            QCOMPARE(labels[i].toStdString(), DateTimeToText(ticks[i] + kDayEpoch, settings));
+            QVERIFY2(labels[i].endsWith(labelEnd.replace('/', '-')), qPrintable(labels[i]));
+            if (i > 0) {
+                QVERIFY(ticks[i] - ticks[i - 1] >= spacingMin);
+                QVERIFY(ticks[i] - ticks[i - 1] <= spacingMax);
+            }
+        }
+        if (spacingMin == 7)
+            QCOMPARE(QDate(1899, 12, 30).addDays(qint64(ticks[0] + kDayEpoch)).dayOfWeek(), 1);
+        // The value axis writes the user's decimal separator.
+        const QVector<QString> values = plot.yAxis->tickVectorLabels();
+        QVERIFY(values.contains(QStringLiteral("0;2")));
+        for (const QString& label : values) QVERIFY(!label.contains('.'));
+    }
+};
+
+QTEST_MAIN(ChartTest)
+#include "chart_test.moc"
