@@ -13,6 +13,7 @@
 #include "files/result_export.h"
 #include "files/session_settings.h"
 #include "input_reader.h"
+#include "plot_output.h"
 #include "result_writer.h"
 #include "ui/error_text.h"
 
@@ -101,6 +102,14 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     } catch (const Error& e) {
         err << ErrorBoxText(e.message()) << "\n";
         return kExitRunFailed;
+    }
+
+    if (!options.plotFile.empty()) {
+        if (const auto failure = WritePlotFile(session.Record(), options.plotFile,
+                                               options.plotWidth, options.plotHeight)) {
+            err << "torv-cli: " << *failure << "\n";
+            return kExitUsage;
+        }
     }
 
     if (!options.exportFile.empty()) {

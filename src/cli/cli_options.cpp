@@ -2,7 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "files/result_export.h"
 
@@ -26,6 +31,39 @@ public:
     }
 };
 
+/// The picture formats --plot writes, by the file name's extension.
+bool IsPictureFileName(const std::string& path) {
+    const std::size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.') return false;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == "png" || extension == "svg" || extension == "pdf";
+}
+
+constexpr int kMinPlotSide = 100;
+constexpr int kMaxPlotSide = 8000;
+
+/// "WxH" in pixels, each side kMinPlotSide..kMaxPlotSide.
+std::optional<std::pair<int, int>> ParsePlotSize(const std::string& text) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return std::nullopt;
+    const auto side = [](std::string_view digits) -> std::optional<int> {
+        if (digits.empty() || digits.size() > 5) return std::nullopt;
+        int value = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        if (value < kMinPlotSide || value > kMaxPlotSide) return std::nullopt;
+        return value;
+    };
+    const auto width = side(std::string_view(text).substr(0, x));
+    const auto height = side(std::string_view(text).substr(x + 1));
+    if (!width || !height) return std::nullopt;
+    return std::pair{*width, *height};
+}
+
 const CLI::Validator kOneCharacter(
     [](std::string& value) {
         return CharacterCount(value) == 1 ? std::string() : "takes exactly one character";
@@ -40,6 +78,7 @@ std::string UsageText() {
            "                [--decimal-separator C] [--long-time-format F] [--am TEXT] [--pm "
            "TEXT]\n"
            "                [--threads N] [--trig fast|libm] [--angle-memory MiB] [FILE]\n"
+           "                [--plot FILE] [--plot-size WxH]\n"
            "                [--input-format csv|tsv] [--session FILE.torv] [--export FILE]\n"
            "       torv-cli --help\n";
 }
@@ -54,7 +93,8 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
     app.footer(
         "Runs the forecast of the torv window on texts given as arguments and a file of "
         "rows.\nExit status: 0 success, 1 the run failed (its message on standard error), "
-        "2 usage error, unreadable input or an --export file that could not be written.");
+        "2 usage error, unreadable input or a --plot or --export file that could not be "
+        "written.");
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.formatter(std::make_shared<HelpFormatter>());
     app.option_defaults()->always_capture_default(false);
@@ -93,6 +133,25 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
                    "вычислять каждую пару там, где она нужна)")
         ->check(CLI::Range(0, 1 << 20))
         ->option_text("MiB");
+    app.add_option("--plot", options.plotFile,
+                   "Записать график прогноза в файл: PNG, SVG или PDF по расширению имени")
+        ->check(CLI::Validator(
+            [](std::string& path) {
+                return IsPictureFileName(path)
+                           ? std::string()
+                           : "имя файла графика должно оканчиваться на .png, .svg или .pdf";
+            },
+            "FILE"));
+    std::string plotSize;
+    app.add_option("--plot-size", plotSize,
+                   "Размер графика в пикселях, ширина x высота (по умолчанию 1200x700)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return ParsePlotSize(text) ? std::string()
+                                           : "нужны ширина и высота в пикселях, от 100 до "
+                                             "8000 каждая, например 1200x700";
+            },
+            "WxH"));
     std::string inputFormat;
     app.add_option("--input-format", inputFormat,
                    "csv: FILE — таблица событий (CSV, TSV или текст, как при открытии в окне); "
@@ -126,6 +185,9 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
         return HelpRequest{app.help()};
     } catch (const CLI::ParseError& e) {
         return UsageError{e.what()};
+    }
+    if (const auto size = ParsePlotSize(plotSize)) {
+        std::tie(options.plotWidth, options.plotHeight) = *size;
     }
     if (options.sessionFile.empty()) {
         if (!options.endDate) return UsageError{"--end-date is required"};

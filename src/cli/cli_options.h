@@ -35,6 +35,12 @@ struct CliOptions {
     /// 0: all cores.
     int threads = 0;
     TrigKernel trig = TrigKernel::Fast;
+    /// --plot: where the picture of the Forecast view goes (PNG, SVG or PDF
+    /// by the extension); empty: no picture.
+    std::string plotFile;
+    /// --plot-size, in pixels.
+    int plotWidth = 1200;
+    int plotHeight = 700;
     /// MiB of sine/cosine pairs a run may keep; 0: none.
     int angleMemoryMiB = 512;
 };

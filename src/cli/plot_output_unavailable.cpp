@@ -1,0 +1,12 @@
+#include "plot_output.h"
+
+namespace torv::cli {
+
+// Built without the Qt front end (TORV_BUILD_UI=OFF): there is nothing to
+// draw with.
+std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord>, const std::string&, int,
+                                         int) {
+    return "эта сборка torv-cli не рисует графики: она собрана без Qt (TORV_BUILD_UI=OFF)";
+}
+
+}  // namespace torv::cli
