@@ -31,6 +31,7 @@ test-asan: deps
 bench: build
 	$(BUILD)/bench/torv-bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-error-box-bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-chart-bench
 
 # A Debian package of the release build: $(BUILD)/torv_<version>_<arch>.deb
 package: build
