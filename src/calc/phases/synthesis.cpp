@@ -73,9 +73,9 @@ bool SynthesisChunkWith(const WorkStore& store, const SynthesisDay* days, int co
             // are fetched meanwhile: this loop waits on memory otherwise.
             const StoredPair* ahead =
                 table.PairAt(peakBin[std::min(j + kPrefetchPeaks, peakCount)], firstUnit);
-            for (; d < stored; ++d, pair += stride, ahead += stride) {
-                __builtin_prefetch(ahead);
-                const SinCosPair sc = LoadPair(*pair);
+            for (; d < stored; ++d) {
+                __builtin_prefetch(&ahead[d * stride]);
+                const SinCosPair sc = LoadPair(pair[d * stride]);
                 const long double u = sc.sin * sinSum + static_cast<long double>(s[d]);
                 s[d] = static_cast<double>(sc.cos * cosSum + u);
             }
