@@ -90,7 +90,8 @@ struct Window {
         chart.resize(1280, 800);
         chart.show();
         chart.showRecord(record, true);
-        QTest::qWaitFor([this] { return chart.forecast()->hasHistoryFit(); }, 60000);
+        if (!QTest::qWaitFor([this] { return chart.forecast()->hasHistoryFit(); }, 60000))
+            qWarning("the history fit did not finish within a minute");
         plot = chart.forecast()->plot();
         plot->replot(QCustomPlot::rpImmediateRefresh);
     }

@@ -66,7 +66,7 @@ std::optional<std::pair<int, int>> ParsePlotSize(const std::string& text) {
 
 const CLI::Validator kOneCharacter(
     [](std::string& value) {
-        return CharacterCount(value) == 1 ? std::string() : "takes exactly one character";
+        return CharacterCount(value) == 1 ? std::string() : "нужен ровно один символ";
     },
     "C");
 
@@ -91,44 +91,47 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
 
     CLI::App app("", "torv-cli");
     app.footer(
-        "Runs the forecast of the torv window on texts given as arguments and a file of "
-        "rows.\nExit status: 0 success, 1 the run failed (its message on standard error), "
-        "2 usage error, unreadable input or a --plot or --export file that could not be "
-        "written.");
-    app.set_help_flag("-h,--help", "Print this help and exit");
+        "Выполняет расчет прогноза окна torv по текстам из аргументов и файлу строк.\n"
+        "Код завершения: 0 — расчет выполнен; 1 — расчет завершился ошибкой (ее текст в "
+        "стандартном потоке ошибок); 2 — неверная командная строка, нечитаемые входные данные "
+        "или файл --plot либо --export, который не удалось записать.");
+    app.set_help_flag("-h,--help", "Показать эту справку и выйти");
     app.formatter(std::make_shared<HelpFormatter>());
     app.option_defaults()->always_capture_default(false);
 
-    app.add_option("--end-date", options.endDate, "Forecast end date, as typed in the window");
-    app.add_option("--threshold", options.threshold, "Noise threshold, as typed in the window");
+    app.add_option("--end-date", options.endDate, "Дата окончания прогноза, как в окне");
+    app.add_option("--threshold", options.threshold, "Порог защиты от помех, как в окне");
     app.add_option("--count", options.count,
-                   "Number of input rows, as typed in the window (default: every line)");
+                   "Количество вводных данных, как в окне (по умолчанию — все строки файла)");
     std::string format = "tsv";
-    app.add_option("--format", format, "tsv: the result table; json: the whole run")
+    app.add_option("--format", format, "tsv — таблица результатов; json — весь расчет")
         ->check(CLI::IsMember({"tsv", "json"}))
         ->option_text("tsv|json");
     CLI::Option* shortDate = app.add_option("--short-date-format", s.shortDateFormat,
-                                            "Short date format, e.g. dd.MM.yyyy");
+                                            "Краткий формат даты, например dd.MM.yyyy");
     CLI::Option* dateSeparator =
-        app.add_option("--date-separator", s.dateSeparator, "Date separator")->check(kOneCharacter);
-    app.add_option("--time-separator", s.timeSeparator, "Time separator")->check(kOneCharacter);
-    app.add_option("--decimal-separator", s.decimalSeparator, "Decimal separator")
+        app.add_option("--date-separator", s.dateSeparator, "Разделитель даты")
+            ->check(kOneCharacter);
+    app.add_option("--time-separator", s.timeSeparator, "Разделитель времени")
         ->check(kOneCharacter);
-    app.add_option("--long-time-format", s.longTimeFormat, "Long time format, e.g. H:mm:ss");
-    app.add_option("--am", s.timeAMString, "Morning marker");
-    app.add_option("--pm", s.timePMString, "Afternoon marker");
+    app.add_option("--decimal-separator", s.decimalSeparator, "Десятичный разделитель")
+        ->check(kOneCharacter);
+    app.add_option("--long-time-format", s.longTimeFormat,
+                   "Полный формат времени, например H:mm:ss");
+    app.add_option("--am", s.timeAMString, "Обозначение времени до полудня");
+    app.add_option("--pm", s.timePMString, "Обозначение времени после полудня");
     app.add_option("--threads", options.threads,
-                   "Threads of the calculation (default: one per core)")
+                   "Число потоков расчета (по умолчанию — по одному на ядро)")
         ->check(CLI::Range(1, 256))
         ->option_text("N");
     std::string trig = "fast";
     app.add_option("--trig", trig,
-                   "fast: torv's sine/cosine (within half an ulp); libm: the C library's pair, "
-                   "for comparison")
+                   "fast — синус и косинус torv (точнее половины единицы последнего разряда); "
+                   "libm — функции библиотеки C, для сравнения")
         ->check(CLI::IsMember({"fast", "libm"}))
         ->option_text("fast|libm");
     app.add_option("--angle-memory", options.angleMemoryMiB,
-                   "Память в МиБ, в которой расчёт хранит синусы и косинусы, общие для его 20 "
+                   "Память в МиБ, в которой расчет хранит синусы и косинусы, общие для его 20 "
                    "уровней, чтобы вычислять каждую пару один раз (по умолчанию 512; 0 — "
                    "вычислять каждую пару там, где она нужна)")
         ->check(CLI::Range(0, 1 << 20))
@@ -173,8 +176,8 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
             },
             ""))
         ->option_text("FILE");
-    CLI::Option* file = app.add_option("FILE", options.file,
-                                       "Rows 'date TAB value' (default or -: standard input)");
+    CLI::Option* file = app.add_option(
+        "FILE", options.file, "Строки «дата TAB значение» (по умолчанию или -: стандартный ввод)");
     session->excludes(file);
 
     // CLI11 takes the arguments in reverse order.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_test_support.h"
 #include "files/session_format.h"
 
 namespace torv::cli {
@@ -18,27 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome RunTool(const std::vector<std::string>& args, const std::string& stdinText = "") {
-    std::istringstream in(stdinText);
-    std::ostringstream out, err;
-    const int status = RunCli(args, in, out, err, RegionalSettings{}, CivilDate{2024, 6, 15});
-    return {status, out.str(), err.str()};
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::Outcome;
+using testing::ReadText;
+using testing::RunTool;
 
 fs::path WriteTemp(const std::string& name, const std::string& content) {
-    const fs::path path = fs::path(::testing::TempDir()) / ("torv_cli_files_" + name);
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return testing::WriteTemp("files_" + name, content);
 }
 
 const std::string kExample = std::string(TORV_EXAMPLES_DIR) + "/events.tsv";

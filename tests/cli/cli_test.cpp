@@ -9,20 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "cli_test_support.h"
+
 namespace torv::cli {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome RunTool(const std::vector<std::string>& args, const std::string& stdinText = "") {
-    std::istringstream in(stdinText);
-    std::ostringstream out, err;
-    const int status = RunCli(args, in, out, err, RegionalSettings{}, CivilDate{2024, 6, 15});
-    return {status, out.str(), err.str()};
-}
+using testing::RunTool;
+using testing::WriteTemp;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -151,12 +144,6 @@ TEST(Cli, RegionalFlagsOverrideTheLocale) {
                            input);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"encodedDate\": \"44573\""), std::string::npos);
-}
-
-std::string WriteTemp(const std::string& name, const std::string& content) {
-    const std::string path = ::testing::TempDir() + "/torv_cli_" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
 }
 
 TEST(Cli, BadFilesGiveAClearMessageAndStatus2) {

@@ -12,16 +12,12 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_test_support.h"
 
 namespace torv::cli {
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using testing::ReadText;
 
 struct Golden {
     const char* name;

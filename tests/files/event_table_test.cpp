@@ -9,6 +9,7 @@
 
 #include "calc/run/capacity_messages.h"
 #include "calc/text/text_conversions.h"
+#include "support/regional_settings_examples.h"
 
 namespace torv::files {
 namespace {
@@ -17,13 +18,7 @@ constexpr CivilDate kToday{2024, 6, 15};
 
 // dd.MM.yyyy, H:mm:ss, decimal comma.
 const RegionalSettings kRussian{};
-const RegionalSettings kAmerican{.dateSeparator = "/",
-                                 .timeSeparator = ":",
-                                 .decimalSeparator = ".",
-                                 .shortDateFormat = "M/d/yyyy",
-                                 .longTimeFormat = "h:mm:ss AP",
-                                 .timeAMString = "AM",
-                                 .timePMString = "PM"};
+const RegionalSettings& kAmerican = testing::kAmericanSettings;
 
 std::string Utf16Le(std::string_view ascii) {
     std::string out = "\xFF\xFE";

@@ -18,6 +18,7 @@
 #include "files/excel_formats.h"
 #include "files/file_bytes.h"
 #include "files/result_csv.h"
+#include "support/regional_settings_examples.h"
 
 namespace torv::files {
 namespace {
@@ -26,13 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr CivilDate kToday{2024, 6, 15};
 const RegionalSettings kRussian{};
-const RegionalSettings kAmerican{.dateSeparator = "/",
-                                 .timeSeparator = ":",
-                                 .decimalSeparator = ".",
-                                 .shortDateFormat = "M/d/yyyy",
-                                 .longTimeFormat = "h:mm:ss AP",
-                                 .timeAMString = "AM",
-                                 .timePMString = "PM"};
+const RegionalSettings& kAmerican = testing::kAmericanSettings;
 const RegionalSettings kIso{.dateSeparator = "-",
                             .timeSeparator = ":",
                             .decimalSeparator = ".",

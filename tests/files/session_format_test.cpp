@@ -7,6 +7,7 @@
 
 #include "calc/run/run_session.h"
 #include "files/session_settings.h"
+#include "support/regional_settings_examples.h"
 
 namespace torv::files {
 namespace {
@@ -14,13 +15,7 @@ namespace {
 constexpr CivilDate kToday{2024, 6, 15};
 
 const RegionalSettings kRussian{};
-const RegionalSettings kAmerican{.dateSeparator = "/",
-                                 .timeSeparator = ":",
-                                 .decimalSeparator = ".",
-                                 .shortDateFormat = "M/d/yyyy",
-                                 .longTimeFormat = "h:mm:ss AP",
-                                 .timeAMString = "AM",
-                                 .timePMString = "PM"};
+const RegionalSettings& kAmerican = testing::kAmericanSettings;
 
 SessionTexts Example() {
     SessionTexts s;

@@ -24,6 +24,7 @@
 
 #include "calc/text/text_conversions.h"
 #include "files/session_format.h"
+#include "support/regional_settings_examples.h"
 #include "ui/files/file_features.h"
 #include "ui/files/session_autosave.h"
 #include "ui/main_window.h"
@@ -33,13 +34,7 @@ using namespace torv;
 
 namespace {
 
-const RegionalSettings kAmerican{.dateSeparator = "/",
-                                 .timeSeparator = ":",
-                                 .decimalSeparator = ".",
-                                 .shortDateFormat = "M/d/yyyy",
-                                 .longTimeFormat = "h:mm:ss AP",
-                                 .timeAMString = "AM",
-                                 .timePMString = "PM"};
+const RegionalSettings& kAmerican = torv::testing::kAmericanSettings;
 
 /// Runs `action` and returns the text of the error box it opened (closed
 /// with OK), or an empty text when it opened none.
