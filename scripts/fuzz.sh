@@ -15,7 +15,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 seconds="${FUZZ_SECONDS:-60}"
-build="${FUZZ_BUILD:-build-fuzz}"
+build="$(realpath -m "${FUZZ_BUILD:-build-fuzz}")"
 jobs="${FUZZ_JOBS:-2}"
 targets=(${FUZZ_TARGETS:-integer_text_fuzz date_text_fuzz number_text_fuzz input_reader_fuzz
                          event_table_fuzz session_reader_fuzz})
@@ -35,7 +35,7 @@ for target in "${targets[@]}"; do
         input_reader_fuzz | event_table_fuzz | session_reader_fuzz) max_len=65536 ;;
     esac
     echo "== $target: ${seconds}s"
-    if ! (cd "$out" && "$root/$build/fuzz/$target" -max_total_time="$seconds" \
+    if ! (cd "$out" && "$build/fuzz/$target" -max_total_time="$seconds" \
               -max_len="$max_len" -use_value_profile=1 -print_final_stats=1 corpus >log.txt 2>&1); then
         echo "!! $target reported a finding; see $out/log.txt and $out/crash-*" >&2
         tail -n 30 "$out/log.txt" >&2

@@ -122,7 +122,9 @@ bool SpectrumBlock(const WorkStore& store, const double* x, int first, Trig trig
         const long double s = sinSum[b];
         const long double c = cosSum[b];
         const double amplitude = static_cast<double>(sqrtl(s * s + c * c));
-        finite &= std::isfinite(cosSum[b]) & std::isfinite(sinSum[b]) & std::isfinite(amplitude);
+        finite &= std::isfinite(cosSum[b]);
+        finite &= std::isfinite(sinSum[b]);
+        finite &= std::isfinite(amplitude);
         out.cosSum[b] = cosSum[b];
         out.sinSum[b] = sinSum[b];
         out.amplitude[b] = amplitude;
