@@ -61,8 +61,8 @@ private slots:
     void titleFromTheProgramFileName_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("spec example") << "MYTOOL.V2.EXE"
-                                      << "Mytool";
+        QTest::newRow("upper-case name with dots") << "MYTOOL.V2.EXE"
+                                                   << "Mytool";
         QTest::newRow("Windows path") << "C:\\Programs\\MYTOOL.V2.EXE"
                                       << "Mytool";
         QTest::newRow("torv") << "/usr/bin/torv"
