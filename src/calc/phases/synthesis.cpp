@@ -16,34 +16,48 @@
 namespace torv {
 namespace {
 
-// Peaks outer and days inner, so the days' running sums advance side by side.
-// A sum that left the double range stays infinite or NaN through the later
-// peaks, so the final sums tell whether any step failed.
+// One peak's term added to a day's running sum, rounded to double as
+// Synthesis rounds it.
+inline void AddPeakTerm(double& sum, SinCosPair sc, long double sinSum, long double cosSum) {
+    const long double u = sc.sin * sinSum + static_cast<long double>(sum);
+    sum = static_cast<double>(sc.cos * cosSum + u);
+}
+
+// Peak bin `b`'s terms of the days `from`..`count` - 1, from pairs computed here.
 template <class Trig>
-bool SynthesisBatchWith(const WorkStore& store, const SynthesisDay* days, int count, Trig trig,
-                        long double* results) {
-    const int32_t peakCount = store.PeakCount;
-    if (peakCount == 0) return false;
-    const int32_t* peakBin = store.PeakBin.data();
-    double s[kSynthesisBatch] = {};
-    for (int32_t j = 1; j <= peakCount; ++j) {
-        const int32_t b = peakBin[j];
-        const long double bin = b;
-        const long double sinSum = store.SinSum[b];
-        const long double cosSum = store.CosSum[b];
-        for (int d = 0; d < count; ++d) {
-            const long double theta = (days[d].dayTimesTwoPi * bin) / kBinDivisor;
-            const SinCosPair sc = trig(theta, days[d].day * b);
-            const long double u = sc.sin * sinSum + static_cast<long double>(s[d]);
-            s[d] = static_cast<double>(sc.cos * cosSum + u);
-        }
+void AddComputedTerms(const SynthesisDay* days, int from, int count, int32_t b,
+                      long double sinSum, long double cosSum, Trig trig, double* s) {
+    const long double bin = b;
+    for (int d = from; d < count; ++d) {
+        const long double theta = (days[d].dayTimesTwoPi * bin) / kBinDivisor;
+        AddPeakTerm(s[d], trig(theta, days[d].day * b), sinSum, cosSum);
     }
+}
+
+// The days' results from their sums. A sum that left the double range stays
+// infinite or NaN through the later peaks, so the final sums tell whether
+// any step failed.
+bool FinishSynthesis(const double* s, int count, int32_t peakCount, long double* results) {
     bool finite = true;
     for (int d = 0; d < count; ++d) {
         finite &= std::isfinite(s[d]);
         results[d] = static_cast<long double>(s[d]) / static_cast<long double>(peakCount);
     }
     return finite;
+}
+
+// Peaks outer and days inner, so the days' running sums advance side by side.
+template <class Trig>
+bool SynthesisBatchWith(const WorkStore& store, const SynthesisDay* days, int count, Trig trig,
+                        long double* results) {
+    const int32_t peakCount = store.PeakCount;
+    if (peakCount == 0) return false;
+    double s[kSynthesisBatch] = {};
+    for (int32_t j = 1; j <= peakCount; ++j) {
+        const int32_t b = store.PeakBin[j];
+        AddComputedTerms(days, 0, count, b, store.SinSum[b], store.CosSum[b], trig, s);
+    }
+    return FinishSynthesis(s, count, peakCount, results);
 }
 
 // How many peaks ahead SynthesisChunkWith fetches pairs.
@@ -62,7 +76,6 @@ bool SynthesisChunkWith(const WorkStore& store, const SynthesisDay* days, int co
     double s[kSynthesisChunk] = {};
     for (int32_t j = 1; j <= peakCount; ++j) {
         const int32_t b = peakBin[j];
-        const long double bin = b;
         const long double sinSum = store.SinSum[b];
         const long double cosSum = store.CosSum[b];
         int d = 0;
@@ -75,24 +88,12 @@ bool SynthesisChunkWith(const WorkStore& store, const SynthesisDay* days, int co
                 table.PairAt(peakBin[std::min(j + kPrefetchPeaks, peakCount)], firstUnit);
             for (; d < stored; ++d) {
                 __builtin_prefetch(&ahead[d * stride]);
-                const SinCosPair sc = LoadPair(pair[d * stride]);
-                const long double u = sc.sin * sinSum + static_cast<long double>(s[d]);
-                s[d] = static_cast<double>(sc.cos * cosSum + u);
+                AddPeakTerm(s[d], LoadPair(pair[d * stride]), sinSum, cosSum);
             }
         }
-        for (; d < count; ++d) {
-            const long double theta = (days[d].dayTimesTwoPi * bin) / kBinDivisor;
-            const SinCosPair sc = trig(theta, days[d].day * b);
-            const long double u = sc.sin * sinSum + static_cast<long double>(s[d]);
-            s[d] = static_cast<double>(sc.cos * cosSum + u);
-        }
+        AddComputedTerms(days, d, count, b, sinSum, cosSum, trig, s);
     }
-    bool finite = true;
-    for (int d = 0; d < count; ++d) {
-        finite &= std::isfinite(s[d]);
-        results[d] = static_cast<long double>(s[d]) / static_cast<long double>(peakCount);
-    }
-    return finite;
+    return FinishSynthesis(s, count, peakCount, results);
 }
 
 // DaySynthesis entries of the window days `first`..`end` - 1 (day WindowStart + offset).
