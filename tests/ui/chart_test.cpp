@@ -33,27 +33,14 @@
 #include "ui/chart/spectrum_plot.h"
 #include "ui/main_window.h"
 #include "ui/string_grid.h"
+#include "window_test_support.h"
 
 using namespace torv;
 
 namespace {
 
-/// Runs `action`, closing with OK every error box it opens; tells whether
-/// one was shown.
 bool ClosesAnErrorBox(const std::function<void()>& action) {
-    bool shown = false;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        shown = true;
-        box->button(QMessageBox::Ok)->click();
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return shown;
+    return testing::WithErrorBox(action).shown;
 }
 
 ChartWindow* FindChart() {
@@ -90,16 +77,7 @@ private:
     /// A run of the shipped example typed into the window; true when it
     /// failed with an error box.
     bool runExample(const QString& endDate = "31.12.2025", const QString& threshold = "5") {
-        QFile rows(QStringLiteral(TORV_SOURCE_DIR "/examples/events.tsv"));
-        if (!rows.open(QIODevice::ReadOnly)) return true;
-        const QStringList lines = QString::fromUtf8(rows.readAll()).split('\n', Qt::SkipEmptyParts);
-        form_->Edit1->setText(QString::number(lines.size()));
-        QTest::mouseClick(form_->Button8, Qt::LeftButton);
-        for (int r = 0; r < lines.size(); ++r) {
-            const QStringList cells = lines[r].split('\t');
-            form_->inputTable().SetCell(0, r + 1, cells[0].toStdString());
-            form_->inputTable().SetCell(1, r + 1, cells[1].toStdString());
-        }
+        if (!testing::TypeExampleRows(*form_, "events")) return true;
         form_->Edit2->setText(endDate);
         form_->Edit3->setText(threshold);
         return ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });

@@ -29,6 +29,7 @@
 #include "ui/files/session_autosave.h"
 #include "ui/main_window.h"
 #include "ui/string_grid.h"
+#include "window_test_support.h"
 
 using namespace torv;
 
@@ -36,22 +37,10 @@ namespace {
 
 const RegionalSettings& kAmerican = torv::testing::kAmericanSettings;
 
-/// Runs `action` and returns the text of the error box it opened (closed
-/// with OK), or an empty text when it opened none.
+/// The text of the error box `action` opened (closed with OK), or an empty
+/// text when it opened none.
 QString ErrorBoxOf(const std::function<void()>& action) {
-    QString text;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        text = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return text;
+    return testing::WithErrorBox(action).text;
 }
 
 /// The texts of the context menu a grid opens.

@@ -11,42 +11,13 @@
 #include <memory>
 
 #include "ui/string_grid.h"
+#include "window_test_support.h"
 
 using namespace torv;
 
-namespace {
-
-struct Box {
-    bool shown = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-};
-
-/// Runs `action`, closing with OK the first error box it opens, and tells
-/// what the box showed.
-Box WithErrorBox(const std::function<void()>& action) {
-    Box box;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!message) return;
-        box.shown = true;
-        box.title = message->windowTitle();
-        box.text = message->text();
-        box.icon = message->icon();
-        box.buttons = static_cast<int>(message->buttons().size());
-        message->button(QMessageBox::Ok)->click();
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return box;
-}
-
-}  // namespace
+using torv::testing::ErrorBox;
+using torv::testing::TypeExampleRows;
+using torv::testing::WithErrorBox;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -179,7 +150,7 @@ private slots:
         QFETCH(int, rowCount);
         QFETCH(int, fixedRows);
         QPushButton* button = viaButton4 ? form_->Button4 : form_->Button8;
-        const Box box = WithErrorBox([&] { confirm(text, button); });
+        const ErrorBox box = WithErrorBox([&] { confirm(text, button); });
         QCOMPARE(box.shown, !valid);
         if (!valid) {
             QCOMPARE(box.text, QString("'%1' is not a valid integer value.").arg(text));
@@ -218,7 +189,7 @@ private slots:
         for (int r = 0; r < 5; ++r) typeRow(r + 1, rows[r][0], rows[r][1]);
         QTest::keyClicks(form_->Edit2, "30.06.2001");
         QTest::keyClicks(form_->Edit3, "0");
-        const Box box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        const ErrorBox box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         QVERIFY(!box.shown);
         QVERIFY(eventCount() > 0);
         QCOMPARE(form_->resultTable().RowCount(), 1 + std::max(1, eventCount()));
@@ -243,19 +214,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, endDate);
         QFETCH(QString, threshold);
-        QFile rows(QStringLiteral(TORV_SOURCE_DIR "/examples/%1.tsv").arg(name));
         QFile golden(QStringLiteral(TORV_SOURCE_DIR "/tests/golden/%1.tsv").arg(name));
-        QVERIFY(rows.open(QIODevice::ReadOnly) && golden.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(rows.readAll()).split('\n', Qt::SkipEmptyParts);
-        confirm(QString::number(lines.size()));
-        for (int r = 0; r < lines.size(); ++r) {
-            const QStringList cells = lines[r].split('\t');
-            form_->inputTable().SetCell(0, r + 1, cells[0].toStdString());
-            form_->inputTable().SetCell(1, r + 1, cells[1].toStdString());
-        }
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        QVERIFY(TypeExampleRows(*form_, name));
         form_->Edit2->setText(endDate);
         form_->Edit3->setText(threshold);
-        const Box box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        const ErrorBox box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         QVERIFY(!box.shown);
         QString shown;
         const CellTable& result = form_->resultTable();
@@ -272,7 +236,7 @@ private slots:
         confirm("1");
         typeRow(1, "01.01.2001", "1");
         form_->Edit2->setText("32.01.2001");
-        const Box box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        const ErrorBox box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         QVERIFY(box.shown);
         QCOMPARE(box.text, QString("'32.01.2001' is not a valid date and time."));
         QCOMPARE(box.title, QString("main_window_test"));
@@ -282,7 +246,7 @@ private slots:
         typeRow(2, "15.01.2001", "2");
         form_->Edit2->setText("01.03.2001");
         form_->Edit3->setText("-1");
-        const Box none = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        const ErrorBox none = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         QVERIFY(!none.shown);
     }
 
@@ -326,7 +290,7 @@ private slots:
             }
         });
         timer.start();
-        const Box box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        const ErrorBox box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         timer.stop();
         QVERIFY(dialogSeen);
         QVERIFY(!box.shown);

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the window tests share: watching for the error box an action opens,
+// and typing a shipped example's rows into the window.
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "ui/main_window.h"
+
+namespace torv::testing {
+
+/// What the last error box an action opened showed.
+struct ErrorBox {
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+};
+
+/// Runs `action`, closing with OK every error box it opens, and tells what
+/// the last one showed.
+inline ErrorBox WithErrorBox(const std::function<void()>& action) {
+    ErrorBox box;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!message) return;
+        box.shown = true;
+        box.title = message->windowTitle();
+        box.text = message->text();
+        box.icon = message->icon();
+        box.buttons = static_cast<int>(message->buttons().size());
+        message->button(QMessageBox::Ok)->click();
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return box;
+}
+
+/// Types the rows of examples/`name`.tsv into the input table after
+/// confirming their count, as a user would; false when the file is missing.
+inline bool TypeExampleRows(TForm2& form, const QString& name) {
+    QFile rows(QStringLiteral(TORV_SOURCE_DIR "/examples/%1.tsv").arg(name));
+    if (!rows.open(QIODevice::ReadOnly)) return false;
+    const QStringList lines = QString::fromUtf8(rows.readAll()).split('\n', Qt::SkipEmptyParts);
+    form.Edit1->setText(QString::number(lines.size()));
+    QTest::mouseClick(form.Button8, Qt::LeftButton);
+    for (int r = 0; r < lines.size(); ++r) {
+        const QStringList cells = lines[r].split('\t');
+        form.inputTable().SetCell(0, r + 1, cells[0].toStdString());
+        form.inputTable().SetCell(1, r + 1, cells[1].toStdString());
+    }
+    return true;
+}
+
+}  // namespace torv::testing
