@@ -10,6 +10,7 @@
 #include "cli_options.h"
 #include "file_input.h"
 #include "files/event_table.h"
+#include "files/input_rows.h"
 #include "files/result_export.h"
 #include "files/session_settings.h"
 #include "input_reader.h"
@@ -63,14 +64,14 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     session.WriteTableHeaders();
     std::optional<int32_t> lines;
     if (saved) {
-        WriteSessionRows(*saved, session.InputTable());
+        files::WriteSessionRows(*saved, session.InputTable());
     } else if (ReadsEventTable(options)) {
         const auto events = files::ReadEventTable(*data, {options.settings, today});
         if (!events) {
             err << "torv-cli: " << events.error() << "\n";
             return kExitUsage;
         }
-        lines = WriteEventRows(*events, session.InputTable());
+        lines = files::WriteImportedRows(*events, session.InputTable());
     } else {
         lines = ReadInputRows(*data, session.InputTable(), readError, kInputCapacity);
         if (!lines) {

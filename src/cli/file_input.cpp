@@ -12,13 +12,6 @@ files::Result<files::SessionTexts> ReadSessionFile(const std::string& path) {
     return files::SessionFromJson(*bytes);
 }
 
-void WriteSessionRows(const files::SessionTexts& session, CellTable& input) {
-    for (const files::SessionRow& row : session.rows) {
-        input.SetCell(0, row.row, row.date);
-        input.SetCell(1, row.row, row.value);
-    }
-}
-
 std::string SessionCountText(const files::SessionTexts& session) {
     return session.confirmedCount ? std::to_string(*session.confirmedCount) : session.count;
 }
@@ -33,16 +26,6 @@ bool ReadsEventTable(const CliOptions& options) {
             break;
     }
     return ToLowerText(options.file).ends_with(".csv");
-}
-
-int32_t WriteEventRows(const files::ImportedEvents& events, CellTable& input) {
-    int32_t row = 0;
-    for (const files::ImportedRow& imported : events.rows) {
-        ++row;
-        input.SetCell(0, row, imported.date);
-        input.SetCell(1, row, imported.value);
-    }
-    return row;
 }
 
 }  // namespace torv::cli

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "calc/run/cell_table.h"
 #include "cli_options.h"
-#include "files/event_table.h"
 #include "files/file_result.h"
 #include "files/session_texts.h"
 
@@ -17,17 +14,11 @@ namespace torv::cli {
 /// A session file read whole.
 files::Result<files::SessionTexts> ReadSessionFile(const std::string& path);
 
-/// The session's input rows written into `input`.
-void WriteSessionRows(const files::SessionTexts& session, CellTable& input);
-
 /// The count a run of the session reads: the one its table was confirmed
 /// with, else its count field.
 std::string SessionCountText(const files::SessionTexts& session);
 
 /// Whether FILE is read as a table of events rather than as TSV lines.
 bool ReadsEventTable(const CliOptions& options);
-
-/// The imported rows written into `input` from row 1; their number.
-int32_t WriteEventRows(const files::ImportedEvents& events, CellTable& input);
 
 }  // namespace torv::cli

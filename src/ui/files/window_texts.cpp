@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "calc/text/regional_settings.h"
+#include "files/input_rows.h"
 #include "files/session_settings.h"
 #include "ui/main_window.h"
 
@@ -63,10 +64,7 @@ void ApplySessionTexts(TForm2& window, const files::SessionTexts& saved) {
     } else {
         window.Edit1->setText(Text(session.count));
     }
-    for (const files::SessionRow& row : session.rows) {
-        input.SetCell(0, row.row, row.date);
-        input.SetCell(1, row.row, row.value);
-    }
+    files::WriteSessionRows(session, input);
     window.Edit2->setText(Text(session.endDate));
     window.Edit3->setText(Text(session.threshold));
 }
@@ -76,12 +74,7 @@ void ApplyImportedEvents(TForm2& window, const files::ImportedEvents& events) {
     ClearInputRows(input);
     const std::string count = std::to_string(events.rows.size());
     ConfirmCount(window, count, count);
-    int32_t row = 0;
-    for (const files::ImportedRow& imported : events.rows) {
-        ++row;
-        input.SetCell(0, row, imported.date);
-        input.SetCell(1, row, imported.value);
-    }
+    files::WriteImportedRows(events, input);
 }
 
 }  // namespace torv
