@@ -5,7 +5,6 @@
 
 #include "calc/angles/angle_store.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/constants.h"
 #include "calc/phases/synthesis.h"
 #include "calc/trig/sincos_grid.h"
 
@@ -93,9 +92,7 @@ void FillEventAnglesAtPeaks(const WorkStore& store, const RunContext& ctx, int l
     FillBlocks(ctx, blocks, table, [&](BlockLanes b) {
         table.FillBlock(b.block, b.lanes, [&](int32_t unit, int k) {
             const SynthesisDay day = SynthesisDayOf(store.EventDay[unit + 1]);
-            const long double theta =
-                (day.dayTimesTwoPi * static_cast<long double>(k)) / kBinDivisor;
-            return trig(theta, day.day * k);
+            return trig(SynthesisAngle(day, k), day.day * k);
         });
     });
 }

@@ -27,10 +27,8 @@ inline void AddPeakTerm(double& sum, SinCosPair sc, long double sinSum, long dou
 template <class Trig>
 void AddComputedTerms(const SynthesisDay* days, int from, int count, int32_t b,
                       long double sinSum, long double cosSum, Trig trig, double* s) {
-    const long double bin = b;
     for (int d = from; d < count; ++d) {
-        const long double theta = (days[d].dayTimesTwoPi * bin) / kBinDivisor;
-        AddPeakTerm(s[d], trig(theta, days[d].day * b), sinSum, cosSum);
+        AddPeakTerm(s[d], trig(SynthesisAngle(days[d], b), days[d].day * b), sinSum, cosSum);
     }
 }
 
@@ -129,8 +127,7 @@ long double SynthesisOfLevel(const int32_t* peakBins, int32_t peakCount, const d
     double s = 0.0;
     for (int32_t j = 0; j < peakCount; ++j) {
         const int32_t b = peakBins[j];
-        const long double theta = (day.dayTimesTwoPi * static_cast<long double>(b)) / kBinDivisor;
-        const SinCosPair sc = SinCos(theta, day.day * b, trig);
+        const SinCosPair sc = SinCos(SynthesisAngle(day, b), day.day * b, trig);
         const long double u = sc.sin * static_cast<long double>(sinSum[b]) + s;
         s = StoreDouble(sc.cos * static_cast<long double>(cosSum[b]) + u);
     }

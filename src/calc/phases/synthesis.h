@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "calc/phases/constants.h"
 #include "calc/phases/run_context.h"
 #include "calc/store/work_store.h"
 
@@ -29,6 +30,12 @@ struct SynthesisDay {
 
 SynthesisDay SynthesisDayOf(int32_t day);
 SynthesisDay SynthesisDayOf(double day);
+
+/// The angle of `day` at `bin` as Synthesis forms it; whoever computes or
+/// stores a pair of Synthesis forms it here, so the pairs agree to the bit.
+inline long double SynthesisAngle(SynthesisDay day, int32_t bin) {
+    return (day.dayTimesTwoPi * static_cast<long double>(bin)) / kBinDivisor;
+}
 
 /// Synthesis at one day in either form.
 long double Synthesis(const WorkStore& store, SynthesisDay day, TrigKernel trig);
