@@ -23,11 +23,6 @@ namespace {
     std::abort();
 }
 
-bool Same(const torv::files::SessionTexts& a, const torv::files::SessionTexts& b) {
-    return torv::files::SameSettings(a.settings, b.settings) && a.count == b.count &&
-           a.confirmedCount == b.confirmedCount && a.endDate == b.endDate &&
-           a.threshold == b.threshold && a.rows == b.rows;
-}
 
 }  // namespace
 
@@ -46,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         }
         const auto again = torv::files::SessionFromJson(torv::files::SessionToJson(*read));
         if (!again) Violation("own document refused");
-        if (!Same(*read, *again)) Violation("own document read back otherwise");
+        if (*read != *again) Violation("own document read back otherwise");
 
         const torv::RegionalSettings other{.dateSeparator = "/",
                                            .timeSeparator = ":",

@@ -48,16 +48,9 @@ void RewriteNumber(std::string& text, const RegionalSettings& from, const Region
 
 }  // namespace
 
-bool SameSettings(const RegionalSettings& a, const RegionalSettings& b) {
-    return a.shortDateFormat == b.shortDateFormat && a.dateSeparator == b.dateSeparator &&
-           a.timeSeparator == b.timeSeparator && a.decimalSeparator == b.decimalSeparator &&
-           a.longTimeFormat == b.longTimeFormat && a.timeAMString == b.timeAMString &&
-           a.timePMString == b.timePMString;
-}
-
 SessionTexts InCurrentSettings(SessionTexts session, const RegionalSettings& current,
                                CivilDate today) {
-    if (!SameSettings(session.settings, current)) {
+    if (session.settings != current) {
         const RegionalSettings from = session.settings;
         RewriteDate(session.endDate, from, current, today);
         RewriteNumber(session.threshold, from, current);

@@ -5,9 +5,6 @@
 
 namespace torv::files {
 
-/// Whether two settings convert every text alike.
-bool SameSettings(const RegionalSettings& a, const RegionalSettings& b);
-
 /// The session as it reads under `current` settings: when they differ from
 /// the session's own, every date (the end date, the input dates) and number
 /// (the threshold, the input values) that converts under the session's

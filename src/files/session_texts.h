@@ -32,6 +32,7 @@ struct SessionTexts {
     /// The input rows that hold a text, in increasing row order (rows from
     /// 1; the header row is the window's own).
     std::vector<SessionRow> rows;
+    bool operator==(const SessionTexts&) const = default;
 };
 
 }  // namespace torv::files

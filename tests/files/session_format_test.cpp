@@ -29,7 +29,7 @@ SessionTexts Example() {
 }
 
 void ExpectSame(const SessionTexts& a, const SessionTexts& b) {
-    EXPECT_TRUE(SameSettings(a.settings, b.settings));
+    EXPECT_EQ(a.settings, b.settings);
     EXPECT_EQ(a.count, b.count);
     EXPECT_EQ(a.confirmedCount, b.confirmedCount);
     EXPECT_EQ(a.endDate, b.endDate);
@@ -170,7 +170,7 @@ TEST(SessionSettings, OpenedUnderOtherSettingsItRunsTheSame) {
     const auto saved = SessionFromJson(SessionToJson(typed));
     ASSERT_TRUE(saved.ok());
     const SessionTexts opened = InCurrentSettings(*saved, kAmerican, kToday);
-    EXPECT_TRUE(SameSettings(opened.settings, kAmerican));
+    EXPECT_EQ(opened.settings, kAmerican);
     EXPECT_EQ(opened.endDate, "12/31/2025");
     EXPECT_EQ(opened.threshold, "0.5");
     EXPECT_EQ(opened.rows[1].date, "4/3/2022 1:30:00 PM");

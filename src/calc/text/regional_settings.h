@@ -19,6 +19,7 @@ struct RegionalSettings {
     std::string longTimeFormat = "H:mm:ss";
     std::string timeAMString = "AM";
     std::string timePMString = "PM";
+    bool operator==(const RegionalSettings&) const = default;
 };
 
 /// A day of the Gregorian calendar.
