@@ -103,15 +103,6 @@ char LocalShape(std::string_view text) {
     return separator;
 }
 
-std::optional<double> ParsedDate(std::string_view text, const RegionalSettings& settings,
-                                 CivilDate today) {
-    try {
-        return ParseDateText(text, settings, today);
-    } catch (const ConvertError&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -134,22 +125,29 @@ Result<EventDate> ReadEventDate(std::string_view text, const TextContext& contex
     if (text.empty()) return Failure{"нет даты"};
     std::optional<double> value;
     if (const auto iso = IsoShape(text)) {
-        value = ParsedDate(*iso, IsoSettings(), context.today);
+        value = ReadDateText(*iso, IsoSettings(), context.today);
     } else if (const char separator = LocalShape(text)) {
         RegionalSettings local = context.settings;
         local.dateSeparator = std::string(1, separator);
-        value = ParsedDate(text, local, context.today);
+        value = ReadDateText(text, local, context.today);
     } else {
         return Failure{"не дата"};
     }
     if (!value) return Failure{"такой даты или времени нет"};
-    EventDate date{*value, DateTimeToText(*value, context.settings)};
-    const auto back = ParsedDate(date.text, context.settings, context.today);
-    if (!back || !SameBits(*back, *value)) {
+    auto shown = DateTextReadingBack(*value, context.settings, context.today);
+    if (!shown) {
         return Failure{"дата не записывается в формате " + context.settings.shortDateFormat +
                        " без потерь"};
     }
-    return date;
+    return EventDate{*value, std::move(*shown)};
+}
+
+std::optional<std::string> DateTextReadingBack(double value, const RegionalSettings& settings,
+                                               CivilDate today) {
+    std::string text = DateTimeToText(value, settings);
+    const auto back = ReadDateText(text, settings, today);
+    if (!back || !SameBits(*back, value)) return std::nullopt;
+    return text;
 }
 
 Result<EventValue> ReadEventValue(std::string_view text, const RegionalSettings& settings) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ struct EventValue {
     std::string text;
 };
 Result<EventValue> ReadEventValue(std::string_view text, const RegionalSettings& settings);
+
+/// The text of a date-time value in `settings`, when it reads back to the
+/// same value (a two-digit year, say, may not).
+std::optional<std::string> DateTextReadingBack(double value, const RegionalSettings& settings,
+                                               CivilDate today);
 
 /// The text without the blanks, TABs and no-break spaces around it.
 std::string_view TrimBlanks(std::string_view text);

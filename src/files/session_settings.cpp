@@ -1,36 +1,21 @@
 #include "files/session_settings.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <optional>
 
 #include "calc/run/errors.h"
 #include "calc/text/text_conversions.h"
+#include "files/event_values.h"
 
 namespace torv::files {
 namespace {
 
-std::optional<double> DateIn(const std::string& text, const RegionalSettings& settings,
-                             CivilDate today) {
-    try {
-        return ParseDateText(text, settings, today);
-    } catch (const ConvertError&) {
-        return std::nullopt;
-    }
-}
-
 void RewriteDate(std::string& text, const RegionalSettings& from, const RegionalSettings& to,
                  CivilDate today) {
-    const auto value = DateIn(text, from, today);
+    const auto value = ReadDateText(text, from, today);
     if (!value) return;
-    std::string rewritten = DateTimeToText(*value, to);
-    // Only when the new text reads back to the same value (a two-digit year
-    // may not, for instance).
-    const auto back = DateIn(rewritten, to, today);
-    if (back && std::bit_cast<uint64_t>(*back) == std::bit_cast<uint64_t>(*value)) {
-        text = std::move(rewritten);
-    }
+    // Only when the new text reads back to the same value.
+    if (auto rewritten = DateTextReadingBack(*value, to, today)) text = std::move(*rewritten);
 }
 
 void RewriteNumber(std::string& text, const RegionalSettings& from, const RegionalSettings& to) {

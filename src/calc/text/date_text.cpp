@@ -226,27 +226,6 @@ double Combine(int64_t dayNumber, const TimeOfDay& time) {
     return dayNumber < 0 ? day - TimeFraction(time) : day + TimeFraction(time);
 }
 
-std::optional<double> ReadDateAndTime(std::string_view text, const RegionalSettings& settings,
-                                      CivilDate today) {
-    Scanner in(text, settings);
-    if (auto dayNumber = ReadDate(in, settings, today)) {
-        const bool blank = in.SkipSpaces();
-        if (in.AtEnd()) return static_cast<double>(*dayNumber);
-        if (blank) {
-            if (auto time = ReadTime(in, settings)) {
-                in.SkipSpaces();
-                if (in.AtEnd()) return Combine(*dayNumber, *time);
-            }
-        }
-    }
-    in.Reset(0);
-    if (auto time = ReadTime(in, settings)) {
-        in.SkipSpaces();
-        if (in.AtEnd()) return TimeFraction(*time);
-    }
-    return std::nullopt;
-}
-
 void AppendPadded(std::string& out, int64_t value, int width) {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value < 0 ? -value : value);
@@ -355,8 +334,29 @@ std::string FormatTime(const TimeOfDay& time, const RegionalSettings& settings) 
 
 }  // namespace
 
+std::optional<double> ReadDateText(std::string_view text, const RegionalSettings& settings,
+                                   CivilDate today) {
+    Scanner in(text, settings);
+    if (auto dayNumber = ReadDate(in, settings, today)) {
+        const bool blank = in.SkipSpaces();
+        if (in.AtEnd()) return static_cast<double>(*dayNumber);
+        if (blank) {
+            if (auto time = ReadTime(in, settings)) {
+                in.SkipSpaces();
+                if (in.AtEnd()) return Combine(*dayNumber, *time);
+            }
+        }
+    }
+    in.Reset(0);
+    if (auto time = ReadTime(in, settings)) {
+        in.SkipSpaces();
+        if (in.AtEnd()) return TimeFraction(*time);
+    }
+    return std::nullopt;
+}
+
 double ParseDateText(std::string_view text, const RegionalSettings& settings, CivilDate today) {
-    if (auto value = ReadDateAndTime(text, settings, today)) return *value;
+    if (auto value = ReadDateText(text, settings, today)) return *value;
     throw ConvertError("'" + std::string(text) + "' is not a valid date and time");
 }
 

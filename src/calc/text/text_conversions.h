@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ std::string ShortestNumberText(double value, const RegionalSettings& settings);
 /// century window of one- and two-digit years (today's year - 50 .. + 49).
 /// Throws ConvertError "'<text>' is not a valid date and time".
 double ParseDateText(std::string_view text, const RegionalSettings& settings, CivilDate today);
+
+/// ParseDateText for callers that try a text: none where it would throw.
+std::optional<double> ReadDateText(std::string_view text, const RegionalSettings& settings,
+                                   CivilDate today);
 
 /// The short date, plus a blank and the long time when the hour, minute or
 /// second is not zero.
