@@ -64,17 +64,13 @@ private:
     std::vector<XlsxNumber> numbers_;
 };
 
-Failure NotWritten(const std::string& what) {
-    return Failure{"Не удалось записать книгу Excel: " + what};
-}
-
 }  // namespace
 
 Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& headers,
                               const std::filesystem::path& path) {
     const CLocaleScope cLocale;
     lxw_workbook* book = workbook_new(path.c_str());
-    if (!book) return NotWritten("не создается файл");
+    if (!book) return WorkbookNotWritten("не создается файл");
 
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
@@ -88,7 +84,7 @@ Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& head
     Sheet inputs(book, "Вводные данные");
     if (!results.ok() || !levels.ok() || !inputs.ok()) {
         workbook_close(book);
-        return NotWritten("не создаются листы");
+        return WorkbookNotWritten("не создаются листы");
     }
 
     for (uint16_t c = 0; c < 3; ++c) results.Text(0, c, headers.result[c], bold);
@@ -128,7 +124,7 @@ Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& head
     const std::vector<std::vector<XlsxNumber>> numbers = {
         results.TakeNumbers(), levels.TakeNumbers(), inputs.TakeNumbers()};
     const lxw_error closed = workbook_close(book);
-    if (closed != LXW_NO_ERROR) return NotWritten(lxw_strerror(closed));
+    if (closed != LXW_NO_ERROR) return WorkbookNotWritten(lxw_strerror(closed));
     return WriteExactNumbers(path, numbers);
 }
 

@@ -9,11 +9,12 @@
 #include <string_view>
 
 namespace torv::files {
-namespace {
 
-Failure Broken(const std::string& what) {
+Failure WorkbookNotWritten(const std::string& what) {
     return Failure{"Не удалось записать книгу Excel: " + what};
 }
+
+namespace {
 
 /// A cell reference such as B12.
 std::string CellReference(uint32_t row, uint16_t col) {
@@ -81,7 +82,7 @@ Result<Done> WriteExactNumbers(const std::filesystem::path& workbook,
                                const std::vector<std::vector<XlsxNumber>>& sheets) {
     int error = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(workbook.c_str(), 0, &error));
-    if (!archive) return Broken("не открывается записанный файл");
+    if (!archive) return WorkbookNotWritten("не открывается записанный файл");
     // The new texts must live until the archive is closed.
     std::vector<std::string> texts;
     texts.reserve(sheets.size());
@@ -91,32 +92,33 @@ Result<Done> WriteExactNumbers(const std::filesystem::path& workbook,
         zip_stat_init(&stat);
         if (zip_stat(archive.get(), name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
             !(stat.valid & ZIP_STAT_INDEX)) {
-            return Broken("в книге нет листа " + std::to_string(i + 1));
+            return WorkbookNotWritten("в книге нет листа " + std::to_string(i + 1));
         }
         std::string xml(stat.size, '\0');
         zip_file_t* file = zip_fopen_index(archive.get(), stat.index, 0);
-        if (!file) return Broken("не читается лист " + std::to_string(i + 1));
+        if (!file) return WorkbookNotWritten("не читается лист " + std::to_string(i + 1));
         const zip_int64_t got = zip_fread(file, xml.data(), stat.size);
         zip_fclose(file);
         if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
-            return Broken("не читается лист " + std::to_string(i + 1));
+            return WorkbookNotWritten("не читается лист " + std::to_string(i + 1));
         }
         auto patched = Patched(xml, sheets[i]);
         if (!patched)
-            return Broken("лист " + std::to_string(i + 1) + " записан не так, как ожидалось");
+            return WorkbookNotWritten("лист " + std::to_string(i + 1) +
+                                      " записан не так, как ожидалось");
         texts.push_back(std::move(*patched));
         zip_source_t* source =
             zip_source_buffer(archive.get(), texts.back().data(), texts.back().size(), 0);
-        if (!source) return Broken("недостаточно памяти");
+        if (!source) return WorkbookNotWritten("недостаточно памяти");
         if (zip_file_replace(archive.get(), stat.index, source, 0) != 0) {
             zip_source_free(source);
-            return Broken("не заменяется лист " + std::to_string(i + 1));
+            return WorkbookNotWritten("не заменяется лист " + std::to_string(i + 1));
         }
     }
     zip_t* open = archive.release();
     if (zip_close(open) != 0) {
         zip_discard(open);
-        return Broken("не записывается файл");
+        return WorkbookNotWritten("не записывается файл");
     }
     return Done{};
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "files/file_result.h"
@@ -14,6 +15,9 @@ struct XlsxNumber {
     uint16_t col = 0;
     double value = 0;
 };
+
+/// The failure of writing a workbook, saying what went wrong.
+Failure WorkbookNotWritten(const std::string& what);
 
 /// Gives the number cells of a written workbook the digits that read back to
 /// their doubles bit for bit. libxlsxwriter, as Debian builds it, writes
