@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
@@ -17,15 +16,12 @@
 #include "files/result_export.h"
 #include "files/session_format.h"
 #include "ui/error_report.h"
+#include "ui/files/file_access.h"
 #include "ui/files/window_texts.h"
 #include "ui/main_window.h"
 
 namespace torv {
 namespace {
-
-std::filesystem::path LocalPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 /// The one local file a drag carries, or an empty text.
 QString DraggedFile(const QMimeData* data) {
@@ -67,14 +63,8 @@ FileActions::FileActions(TForm2& window) : QObject(&window), window_(window) {
         edit->installEventFilter(this);
 }
 
-bool FileActions::idle() const {
-    if (!window_.isRunning()) return true;
-    ShowErrorReport("Дождитесь окончания расчета");
-    return false;
-}
-
 bool FileActions::openFile(const QString& path) {
-    if (!idle()) return false;
+    if (!ReadyForFiles(window_)) return false;
     const std::filesystem::path file = LocalPath(path);
     const auto bytes = files::ReadFileBytes(file);
     if (!bytes) {
@@ -128,7 +118,7 @@ bool FileActions::exportResultsTo(const QString& path) {
 }
 
 void FileActions::open() {
-    if (!idle()) return;
+    if (!ReadyForFiles(window_)) return;
     const QString path = dialogs_.open(
         &window_, QStringLiteral("Открыть сеанс или таблицу событий"),
         QStringLiteral("Сеансы и таблицы событий (*.torv *.csv *.tsv *.txt);;Сеансы torv "
@@ -141,11 +131,11 @@ void FileActions::save() {
         saveAs();
         return;
     }
-    if (idle()) saveSessionTo(sessionPath_);
+    if (ReadyForFiles(window_)) saveSessionTo(sessionPath_);
 }
 
 void FileActions::saveAs() {
-    if (!idle()) return;
+    if (!ReadyForFiles(window_)) return;
     const QString suggested = sessionPath_.isEmpty() ? QStringLiteral("Сеанс.torv") : sessionPath_;
     const QString path = dialogs_.save(&window_, QStringLiteral("Сохранить сеанс"), suggested,
                                        QStringLiteral("Сеансы torv (*.torv)"), nullptr);
@@ -153,7 +143,7 @@ void FileActions::saveAs() {
 }
 
 void FileActions::exportResults() {
-    if (!idle()) return;
+    if (!ReadyForFiles(window_)) return;
     if (!window_.session().Record()) {
         ShowErrorReport("Результатов пока нет: сначала выполните расчет");
         return;

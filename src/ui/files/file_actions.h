@@ -50,9 +50,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /// False, after saying why, while a run goes on.
-    bool idle() const;
-
     TForm2& window_;
     FileDialogs dialogs_ = FileDialogs::Platform();
     QString sessionPath_;

@@ -15,6 +15,7 @@
 #include "files/file_bytes.h"
 #include "files/session_format.h"
 #include "ui/error_report.h"
+#include "ui/files/file_access.h"
 #include "ui/files/window_texts.h"
 #include "ui/main_window.h"
 
@@ -22,10 +23,6 @@ namespace torv {
 namespace {
 
 constexpr int kDelayMs = 1000;
-
-std::filesystem::path LocalPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 QString DataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -93,10 +90,7 @@ void SessionAutosave::saveNow() {
 }
 
 void SessionAutosave::restorePrevious() {
-    if (window_.isRunning()) {
-        ShowErrorReport("Дождитесь окончания расчета");
-        return;
-    }
+    if (!ReadyForFiles(window_)) return;
     const QString path = PreviousSessionPath();
     if (!QFile::exists(path)) {
         ShowErrorReport(
