@@ -219,7 +219,6 @@ void ChartWindow::showRecord(std::shared_ptr<const RunRecord> record, bool lates
     eventBox_->setEnabled(events > 0);
     eventPages_->setCurrentIndex(events > 0 ? 0 : 1);
     event_->setRecord(record_);
-    event_->showEvent(0);
     startHistoryFit();
 }
 

@@ -50,7 +50,7 @@ EventPlot::EventPlot(QCustomPlot* plot) : QObject(plot), plot_(plot) {
 void EventPlot::setRecord(std::shared_ptr<const RunRecord> record) {
     record_ = std::move(record);
     plot_->yAxis->setTicker(QSharedPointer<NumberTicker>::create(record_->settings));
-    showEvent(std::max(event_, 0));
+    showEvent(0);
 }
 
 void EventPlot::showEvent(int event) {

@@ -28,6 +28,7 @@ public:
     explicit EventPlot(QCustomPlot* plot);
 
     QCustomPlot* plot() const { return plot_; }
+    /// Shows the record's first event.
     void setRecord(std::shared_ptr<const RunRecord> record);
     /// The event's index in the record; clamped to the events there are.
     void showEvent(int event);
