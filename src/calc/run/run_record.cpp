@@ -1,5 +1,7 @@
 #include "calc/run/run_record.h"
 
+#include <algorithm>
+
 #include "calc/phases/float_store.h"
 #include "calc/phases/synthesis.h"
 
@@ -15,6 +17,14 @@ std::size_t RunRecord::ByteSize() const {
                  level.peakBins.capacity() * sizeof(int32_t);
     }
     return bytes;
+}
+
+std::pair<const RecordedRow*, const RecordedRow*> RunRecord::FirstAndLastRows() const {
+    if (rows.empty()) return {nullptr, nullptr};
+    const auto [first, last] = std::minmax_element(
+        rows.begin(), rows.end(),
+        [](const RecordedRow& a, const RecordedRow& b) { return a.dayIndex < b.dayIndex; });
+    return {&*first, &*last};
 }
 
 double LevelSynthesis(const RunRecord& record, int level, int32_t day) {

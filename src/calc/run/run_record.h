@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "calc/run/run_limits.h"
@@ -73,6 +74,9 @@ struct RunRecord {
     int32_t WindowEnd() const {
         return windowStart + static_cast<int32_t>(windowSynthesis.size()) - 1;
     }
+    /// The input rows of the earliest and of the latest day, which need not
+    /// be the first and last rows typed; null without rows.
+    std::pair<const RecordedRow*, const RecordedRow*> FirstAndLastRows() const;
     /// Bytes the record holds, for reports of what it costs.
     std::size_t ByteSize() const;
 };

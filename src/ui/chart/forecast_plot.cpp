@@ -135,11 +135,9 @@ void ForecastPlot::setRecord(std::shared_ptr<const RunRecord> record) {
     totals_->setData(keys, totals, true);
     shifts_->setData(below, above);
 
-    const auto [firstRow, lastRow] = std::minmax_element(
-        r.rows.begin(), r.rows.end(),
-        [](const RecordedRow& a, const RecordedRow& b) { return a.dayIndex < b.dayIndex; });
-    firstDay_ = r.rows.empty() ? r.windowStart : firstRow->dayIndex;
-    lastDay_ = r.rows.empty() ? firstDay_ : lastRow->dayIndex;
+    const auto [firstRow, lastRow] = r.FirstAndLastRows();
+    firstDay_ = firstRow ? firstRow->dayIndex : r.windowStart;
+    lastDay_ = lastRow ? lastRow->dayIndex : firstDay_;
     if (!r.windowSynthesis.empty()) lastDay_ = std::max<double>(lastDay_, r.WindowEnd());
     if (!keys.isEmpty()) lastDay_ = std::max(lastDay_, keys.back());
     threshold_->setData({firstDay_, lastDay_}, {r.threshold, r.threshold}, true);
@@ -151,7 +149,7 @@ void ForecastPlot::setRecord(std::shared_ptr<const RunRecord> record) {
     QString title =
         QStringLiteral("Вводные данные: %1")
             .arg(QString::fromStdString(CountOf(static_cast<int64_t>(r.rows.size()), nouns::kRow)));
-    if (!r.rows.empty()) {
+    if (firstRow) {
         title += QStringLiteral(" с %1 по %2")
                      .arg(DateTimeText(firstRow->dateTime, r.settings),
                           DateTimeText(lastRow->dateTime, r.settings));

@@ -19,10 +19,8 @@ constexpr int64_t kBlockDays = 2048;
 std::optional<HistoryFit> ComputeHistoryFit(const RunRecord& record,
                                             const std::atomic<bool>& cancel) {
     HistoryFit fit;
-    if (record.rows.empty() || record.Level(1).peakBins.empty()) return fit;
-    const auto [first, last] = std::minmax_element(
-        record.rows.begin(), record.rows.end(),
-        [](const RecordedRow& a, const RecordedRow& b) { return a.dayIndex < b.dayIndex; });
+    const auto [first, last] = record.FirstAndLastRows();
+    if (!first || record.Level(1).peakBins.empty()) return fit;
     const int64_t span = int64_t{last->dayIndex} - first->dayIndex;
     fit.firstDay = first->dayIndex;
     fit.step = static_cast<int32_t>(
