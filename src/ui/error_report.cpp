@@ -12,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "calc/run/errors.h"
 #include "calc/text/russian_plural.h"
 #include "ui/elided_text.h"
 #include "ui/error_text.h"
@@ -29,9 +30,11 @@ QString ApplicationTitle(const QString& programPath) {
     return name.left(1) + name.mid(1).toLower();
 }
 
-std::string UnexpectedErrorMessage(std::exception_ptr error) {
+std::string FailureMessage(std::exception_ptr error) {
     try {
         if (error) std::rethrow_exception(error);
+    } catch (const Error& e) {
+        return e.message();
     } catch (const std::bad_alloc&) {
         return "Недостаточно памяти для расчета";
     } catch (const std::exception& e) {

@@ -15,10 +15,11 @@ namespace torv {
 /// the whole text, selectable and copyable.
 void ShowErrorReport(const std::string& message);
 
-/// The message to report for a failure that is none of the calculation's own
-/// errors (running out of memory, a fault of the program), so that it is
-/// reported like any other instead of ending the program.
-std::string UnexpectedErrorMessage(std::exception_ptr error);
+/// The message to report for whatever ended a handler: a calculation error's
+/// own message, or one for any other failure (running out of memory, a fault
+/// of the program), so that it is reported like any other instead of ending
+/// the program.
+std::string FailureMessage(std::exception_ptr error);
 
 /// The application title derived from a program file's path: its name
 /// without directory, cut at the first period, every letter after the first

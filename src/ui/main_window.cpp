@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <exception>
 #include <limits>
+#include <optional>
 
 #include "calc/run/errors.h"
 #include "ui/error_report.h"
@@ -170,10 +171,8 @@ void TForm2::Button8Click() {
     if (running_) return;
     try {
         session_.ConfirmInputCount(Edit1->text().toStdString());
-    } catch (const Error& e) {
-        ShowErrorReport(e.message());
     } catch (...) {
-        ShowErrorReport(UnexpectedErrorMessage(std::current_exception()));
+        ShowErrorReport(FailureMessage(std::current_exception()));
     }
 }
 
@@ -186,21 +185,16 @@ void TForm2::Button1Click() {
     };
     // Whatever ends a run is reported like the run's own errors, so that no
     // failure can end the program unexplained.
-    std::string failure;
-    bool failed = false;
+    std::optional<std::string> failure;
     try {
         session_.Run({Edit2->text().toStdString(), Edit3->text().toStdString()}, text, offThread);
     } catch (const RunCancelled&) {
         // Ends like a failed run, without a report.
-    } catch (const Error& e) {
-        failed = true;
-        failure = e.message();
     } catch (...) {
-        failed = true;
-        failure = UnexpectedErrorMessage(std::current_exception());
+        failure = FailureMessage(std::current_exception());
     }
     running_ = false;
-    if (failed && !closeAfterRun_) ShowErrorReport(failure);
+    if (failure && !closeAfterRun_) ShowErrorReport(*failure);
     emit runFinished(session_.RecordIsLatest());
     if (closeAfterRun_) close();
 }

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include "calc/run/errors.h"
 #include "ui/elided_text.h"
 #include "ui/error_text.h"
 #include "ui/long_text_view.h"
@@ -213,13 +214,15 @@ private slots:
         QCOMPARE(view.originalText(from, from + 12), QString("BCDEFGHIJKz"));
     }
 
-    void unexpectedFailuresGetAMessage() {
-        QCOMPARE(UnexpectedErrorMessage(std::make_exception_ptr(std::bad_alloc())),
+    void everyFailureGetsAMessage() {
+        QCOMPARE(FailureMessage(
+                     std::make_exception_ptr(ConvertError("'x' is not a valid integer value"))),
+                 std::string("'x' is not a valid integer value"));
+        QCOMPARE(FailureMessage(std::make_exception_ptr(std::bad_alloc())),
                  std::string("Недостаточно памяти для расчета"));
-        QCOMPARE(UnexpectedErrorMessage(std::make_exception_ptr(std::logic_error("x"))),
+        QCOMPARE(FailureMessage(std::make_exception_ptr(std::logic_error("x"))),
                  std::string("Непредвиденная ошибка: x"));
-        QCOMPARE(UnexpectedErrorMessage(std::make_exception_ptr(42)),
-                 std::string("Непредвиденная ошибка"));
+        QCOMPARE(FailureMessage(std::make_exception_ptr(42)), std::string("Непредвиденная ошибка"));
     }
 };
 
