@@ -2,26 +2,21 @@
 
 #include <string_view>
 
+#include "calc/text/format_notation.h"
+
 namespace torv::files {
 namespace {
 
-/// One literal character (the UTF-8 sequence starting at i) escaped.
-std::size_t AppendLiteral(std::string& out, std::string_view format, std::size_t i) {
-    std::size_t n = 1;
-    while (i + n < format.size() && (static_cast<unsigned char>(format[i + n]) & 0xC0) == 0x80) ++n;
-    out += '\\';
-    out.append(format.substr(i, n));
-    return n;
-}
-
+/// A text that stands for itself, each of its characters (UTF-8 sequences)
+/// escaped.
 void AppendLiteralText(std::string& out, std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) i += AppendLiteral(out, text, i);
-}
-
-std::size_t RunLength(std::string_view format, std::size_t i) {
-    std::size_t k = i;
-    while (k < format.size() && format[k] == format[i]) ++k;
-    return k - i;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        out += '\\';
+        out.append(text.substr(i, n));
+        i += n;
+    }
 }
 
 /// The Excel code for a field of a format and how many characters it took
@@ -31,29 +26,22 @@ struct Code {
     std::size_t taken;
 };
 
-/// Rewrites a date or time format of the regional settings' notation. `codes`
-/// gives the Excel code for a run of a format letter, or nothing when the
-/// letter is no field; `separator` stands for `separatorText`.
+/// Rewrites a date or time format of the regional settings' notation, read
+/// as the window reads it. `codes` gives the Excel code for a run of a format
+/// letter, or nothing when the letter is no field; `separator` stands for
+/// `separatorText`.
 template <class Codes>
 std::string Rewrite(std::string_view format, char separator, std::string_view separatorText,
                     Codes codes) {
     std::string out;
-    for (std::size_t i = 0; i < format.size();) {
-        const char c = format[i];
-        if (c == separator) {
-            AppendLiteralText(out, separatorText);
-            ++i;
-        } else if (c == '\'' || c == '"') {
-            std::size_t k = i + 1;
-            while (k < format.size() && format[k] != c) k += AppendLiteral(out, format, k);
-            i = k < format.size() ? k + 1 : k;
-        } else if (const Code code = codes(format, i, RunLength(format, i)); code.taken > 0) {
+    WalkFormat(
+        format, separator, separatorText,
+        [&](std::size_t i, std::size_t run) {
+            const Code code = codes(format, i, run);
             out += code.text;
-            i += code.taken;
-        } else {
-            i += AppendLiteral(out, format, i);
-        }
-    }
+            return code.taken;
+        },
+        [&](std::string_view text) { AppendLiteralText(out, text); });
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include "calc/run/errors.h"
 #include "calc/text/calendar.h"
+#include "calc/text/format_notation.h"
 #include "calc/text/text_conversions.h"
 #include "calc/text/utf8.h"
 
@@ -235,45 +236,16 @@ void AppendPadded(std::string& out, int64_t value, int width) {
     out.append(buffer, length);
 }
 
-// Length of the run of c starting at i.
-std::size_t RunLength(std::string_view format, std::size_t i) {
-    std::size_t k = i;
-    while (k < format.size() && format[k] == format[i]) ++k;
-    return k - i;
-}
-
-// Copies a quoted literal ('...' or "...") starting at i; returns the index
-// after it.
-std::size_t AppendQuoted(std::string& out, std::string_view format, std::size_t i) {
-    const char quote = format[i];
-    std::size_t k = i + 1;
-    while (k < format.size() && format[k] != quote) out.push_back(format[k++]);
-    return k < format.size() ? k + 1 : k;
-}
-
-// Expands a date or time format. `field(out, i, run)` writes the field that
-// starts at i, a run of `run` equal characters, and returns how many
-// characters it took, or 0 where no field starts; `separator` stands for
-// `separatorText`; quoted texts are copied, and any other character stands
-// for itself.
+// Expands a date or time format (see WalkFormat): `field(out, i, run)`
+// writes the field that starts at i and returns how many characters it took.
 template <class Field>
-std::string ExpandFormat(std::string_view format, char separator, const std::string& separatorText,
+std::string ExpandFormat(std::string_view format, char separator, std::string_view separatorText,
                          Field field) {
     std::string out;
-    for (std::size_t i = 0; i < format.size();) {
-        const char c = format[i];
-        if (c == separator) {
-            out += separatorText;
-            i += 1;
-        } else if (c == '\'' || c == '"') {
-            i = AppendQuoted(out, format, i);
-        } else if (const std::size_t taken = field(out, i, RunLength(format, i))) {
-            i += taken;
-        } else {
-            out.push_back(c);
-            i += 1;
-        }
-    }
+    WalkFormat(
+        format, separator, separatorText,
+        [&](std::size_t i, std::size_t run) { return field(out, i, run); },
+        [&](std::string_view text) { out += text; });
     return out;
 }
 
