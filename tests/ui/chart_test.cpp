@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "calc/run/run_limits.h"
+#include "calc/text/calendar.h"
 #include "calc/text/text_conversions.h"
 #include "ui/chart/chart_tickers.h"
 #include "ui/chart/chart_window.h"
@@ -42,6 +43,11 @@ namespace {
 bool ClosesAnErrorBox(const std::function<void()>& action) {
     return testing::WithErrorBox(action).shown;
 }
+
+// Where the date axes are tried: 2 March 2025, and 1 June of year -19 as
+// the texts count years.
+constexpr double kStart = 8800.3;
+const double kAroundYearZero = static_cast<double>(DayNumberFromDate({-19, 6, 1})) - kDayEpoch;
 
 ChartWindow* FindChart() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -497,17 +503,23 @@ private slots:
     }
 
     void axesSpeakTheUsersFormats_data() {
+        QTest::addColumn<double>("start");
         QTest::addColumn<double>("days");
         QTest::addColumn<QString>("labelEnd");
         QTest::addColumn<int>("spacingMin");
         QTest::addColumn<int>("spacingMax");
         // An 800-pixel axis has room for about six dates.
-        QTest::newRow("a week: every day") << 8.0 << "" << 1 << 1;
-        QTest::newRow("six weeks: Mondays") << 40.0 << "" << 7 << 7;
-        QTest::newRow("half a year: first days of months") << 180.0 << "/01" << 28 << 31;
-        QTest::newRow("twenty years: new years") << 7300.0 << "01/01" << 1826 << 1827;
+        QTest::newRow("a week: every day") << kStart << 8.0 << "" << 1 << 1;
+        QTest::newRow("six weeks: Mondays") << kStart << 40.0 << "" << 7 << 7;
+        QTest::newRow("half a year: first days of months") << kStart << 180.0 << "/01" << 28 << 31;
+        QTest::newRow("twenty years: new years") << kStart << 7300.0 << "01/01" << 1826 << 1827;
+        // The labels count years as the calendar of the texts does, with a
+        // year 0, so ticks keep their step across it.
+        QTest::newRow("forty years about year 0: new years")
+            << kAroundYearZero << 14610.0 << "01/01" << 1826 << 1827;
     }
     void axesSpeakTheUsersFormats() {
+        QFETCH(double, start);
         QFETCH(double, days);
         QFETCH(QString, labelEnd);
         QFETCH(int, spacingMin);
@@ -519,7 +531,6 @@ private slots:
         QCustomPlot plot;
         plot.xAxis->setTicker(QSharedPointer<DateTicker>::create(settings, &plot));
         plot.yAxis->setTicker(QSharedPointer<NumberTicker>::create(settings));
-        const double start = 8800.3;  // 02.03.2025
         plot.xAxis->setRange(start, start + days);
         plot.yAxis->setRange(0, 1);
         QVERIFY(!plot.toPixmap(800, 400).isNull());  // as a picture is drawn

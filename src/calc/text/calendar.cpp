@@ -6,11 +6,11 @@ namespace {
 // Days from 1 March of year 0 (proleptic Gregorian) to 30 December 1899.
 constexpr int64_t kEpochFromMarchZero = 693899;
 
+}  // namespace
+
 int64_t FloorDiv(int64_t a, int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
-
-}  // namespace
 
 bool IsLeapYear(int64_t year) {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);

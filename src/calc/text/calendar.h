@@ -11,6 +11,10 @@ namespace torv {
 
 bool IsLeapYear(int64_t year);
 
+/// a / b rounded toward minus infinity, as days, months and years are
+/// counted before their zero.
+int64_t FloorDiv(int64_t a, int64_t b);
+
 /// 0 for a month outside 1..12.
 int DaysInMonth(int64_t year, int month);
 

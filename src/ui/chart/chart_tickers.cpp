@@ -1,29 +1,24 @@
 #include "ui/chart/chart_tickers.h"
 
-#include <QDate>
 #include <cmath>
 
 #include "calc/run/run_limits.h"
+#include "calc/text/calendar.h"
 #include "ui/chart/chart_text.h"
 
 namespace torv {
 
 namespace {
 
-/// Day 0 of the date-time values; day index d is kDateBase + kDayEpoch + d.
-const QDate kDateBase(1899, 12, 30);
-
-QDate DateOfDay(double day) {
-    return kDateBase.addDays(static_cast<qint64>(std::floor(day)) + static_cast<qint64>(kDayEpoch));
+/// The date of the day index the tick at `day` falls in, in the calendar
+/// the labels are written in.
+CivilDate DateOfDay(double day) {
+    return DateFromDayNumber(static_cast<int64_t>(std::floor(day)) +
+                             static_cast<int64_t>(kDayEpoch));
 }
 
-double DayOfDate(QDate date) {
-    return static_cast<double>(kDateBase.daysTo(date)) - kDayEpoch;
-}
-
-int64_t FloorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+double DayOfDate(const CivilDate& date) {
+    return static_cast<double>(DayNumberFromDate(date)) - kDayEpoch;
 }
 
 /// Day 0 (5 December 2000) is a Tuesday: weekly ticks fall on Mondays.
@@ -105,23 +100,21 @@ QVector<double> DateTicker::createTickVector(double, const QCPRange& range) {
         for (; tick <= range.upper + n && ticks.size() < kMaxTicks; tick += n) ticks.append(tick);
         return ticks;
     }
-    const QDate first = DateOfDay(range.lower);
+    const CivilDate first = DateOfDay(range.lower);
     if (step_.unit == Unit::Month) {
         // Months counted from January of year 0, so steps line up with years.
-        const int64_t start = FloorDiv(int64_t{first.year()} * 12 + first.month() - 1, n) * n;
+        const int64_t start = FloorDiv(int64_t{first.year} * 12 + first.month - 1, n) * n;
         for (int64_t m = start; ticks.size() < kMaxTicks; m += n) {
             const int64_t year = FloorDiv(m, 12);
-            if (year == 0) continue;  // the calendar has no year 0
             const double tick =
-                DayOfDate(QDate(static_cast<int>(year), static_cast<int>(m - year * 12) + 1, 1));
+                DayOfDate({static_cast<int>(year), static_cast<int>(m - year * 12) + 1, 1});
             ticks.append(tick);
             if (tick > range.upper) break;
         }
         return ticks;
     }
-    for (int64_t year = FloorDiv(first.year(), n) * n; ticks.size() < kMaxTicks; year += n) {
-        if (year == 0) continue;
-        const double tick = DayOfDate(QDate(static_cast<int>(year), 1, 1));
+    for (int64_t year = FloorDiv(first.year, n) * n; ticks.size() < kMaxTicks; year += n) {
+        const double tick = DayOfDate({static_cast<int>(year), 1, 1});
         ticks.append(tick);
         if (tick > range.upper) break;
     }
