@@ -15,9 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "calc/run/run_limits.h"
+#include "calc/base/run_limits.h"
 #include "calc/run/run_session.h"
 #include "calc/text/text_conversions.h"
+#include "form/run_form.h"
 
 namespace {
 
@@ -104,16 +105,19 @@ constexpr std::size_t kDefaultReuse = RunSessionOptions{}.angleMemoryBytes;
 Timing TimeRun(const Workload& w, TrigKernel trig, int threads, std::size_t angleMemory) {
     const RegionalSettings settings = RegionalSettings{};
     ResetPeakMemory();
-    RunSession session({.threads = threads, .trig = trig, .angleMemoryBytes = angleMemory});
-    const std::string endDate = FillInputs(w, settings, session.InputTable());
-    session.ConfirmInputCount(std::to_string(w.rows));
+    // The window's run: from the texts of its table and fields.
+    RunForm form(settings, {.threads = threads, .trig = trig, .angleMemoryBytes = angleMemory});
+    RunSession& session = form.Session();
+    form.SetEndDateText(FillInputs(w, settings, form.InputTable()));
+    form.SetThresholdText("0");
+    form.ConfirmInputCount(std::to_string(w.rows));
     Timing best;
     best.seconds = 1e300;
     double total = 0;
     const int atLeast = trig == TrigKernel::Libm ? 1 : 3;
     for (int repeat = 0; repeat < 5 && (total < 2.0 || repeat < atLeast); ++repeat) {
         const auto start = std::chrono::steady_clock::now();
-        session.Run({endDate, "0"}, {settings, Today()});
+        form.Run(Today());
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         total += seconds;

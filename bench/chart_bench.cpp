@@ -12,10 +12,10 @@
 #include <memory>
 #include <numbers>
 
-#include "calc/run/run_limits.h"
+#include "calc/base/run_limits.h"
 #include "calc/run/run_record.h"
-#include "ui/chart/chart_window.h"
-#include "ui/chart/forecast_plot.h"
+#include "chart/chart_window.h"
+#include "chart/forecast_plot.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ std::shared_ptr<const RunRecord> LongestRun() {
 /// history fit drawn.
 struct Window {
     std::shared_ptr<const RunRecord> record = LongestRun();
-    ChartWindow chart;
+    ChartWindow chart{RegionalSettings{}};
     QCustomPlot* plot;
 
     Window() {

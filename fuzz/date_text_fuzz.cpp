@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/run/errors.h"
+#include "calc/base/errors.h"
 #include "calc/text/calendar.h"
 #include "calc/text/regional_settings.h"
 #include "calc/text/text_conversions.h"

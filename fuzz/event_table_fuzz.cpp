@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/run/errors.h"
-#include "calc/run/run_limits.h"
+#include "calc/base/errors.h"
+#include "calc/base/run_limits.h"
 #include "calc/text/text_conversions.h"
 #include "files/event_table.h"
 

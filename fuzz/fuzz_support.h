@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/run/errors.h"
+#include "calc/base/errors.h"
 
 namespace fuzz {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/run/cell_table.h"
 #include "cli/input_reader.h"
+#include "form/cell_table.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/run/errors.h"
+#include "calc/base/errors.h"
 #include "calc/text/text_conversions.h"
 #include "fuzz_support.h"
 

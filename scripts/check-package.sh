@@ -21,6 +21,8 @@ expected=(
     usr/share/mime/packages/torv.xml
     usr/share/man/man1/torv.1.gz usr/share/man/man1/torv-cli.1.gz
     usr/share/icons/hicolor/scalable/apps/torv.svg
+    usr/share/doc/torv/copyright usr/share/doc/torv/changelog.gz
+    usr/share/doc/torv/examples/events.tsv usr/share/doc/torv/examples/shifts.tsv
 )
 for size in 16 24 32 48 64 128 256; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/torv.png")

@@ -1,13 +1,45 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStringList>
+#include <cstdio>
+#include <cstring>
 
 #include "calc/text/regional_settings.h"
-#include "ui/files/file_features.h"
-#include "ui/main_window.h"
+#include "ui/features/window_features.h"
 #include "ui/qt_translations.h"
+#include "ui/window/main_window.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Использование: torv [ФАЙЛ]\n"
+    "Прогноз дат и величин будущих событий по истории событий.\n"
+    "\n"
+    "  ФАЙЛ       сеанс (.torv) или таблица событий (CSV, TSV, текст),\n"
+    "             которые окно открывает, когда покажется\n"
+    "  --help     показать эту справку и выйти\n"
+    "  --version  показать версию и выйти\n"
+    "\n"
+    "Расчет из командной строки: torv-cli --help.\n";
+
+/// torv --help and torv --version print and end; anything else is a file.
+bool PrintsAndEnds(int argc, char** argv) {
+    if (argc != 2) return false;
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(kHelp, stdout);
+        return true;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("torv " TORV_VERSION "\n", stdout);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (PrintsAndEnds(argc, argv)) return 0;
     QApplication app(argc, argv);
     torv::InstallQtTranslations();
     QIcon icon;
@@ -18,11 +50,12 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("torv"));
 
     // The calculation's storage and threads are made with the window and
-    // kept for the whole process.
+    // kept for the whole process; its features are joined to it here.
     torv::TForm2 form2(torv::RegionalSettingsFromLocale());
+    torv::WindowFeatures features(form2);
     form2.show();
     // torv FILE: the window first shows its start state, then opens the file.
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1) torv::OpenFileOnceShown(form2, arguments.at(1));
+    if (arguments.size() > 1) torv::OpenFileOnceShown(form2, features.files, arguments.at(1));
     return app.exec();
 }

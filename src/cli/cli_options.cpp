@@ -22,12 +22,37 @@ std::size_t CharacterCount(const std::string& text) {
     }));
 }
 
-/// CLI11's help with our usage lines in place of its own.
+/// CLI11's help with our usage lines in place of its own, and its
+/// headings in Russian.
 class HelpFormatter : public CLI::Formatter {
 public:
+    HelpFormatter() {
+        label("Options", "Параметры");
+        label("Positionals", "Аргументы");
+        label("REQUIRED", "обязательный");
+        label("Excludes", "исключает");
+        label("Needs", "требует");
+        label("TEXT", "ТЕКСТ");
+    }
     std::string make_description(const CLI::App*) const override { return std::string(); }
     std::string make_usage(const CLI::App*, std::string) const override {
         return UsageText() + "\n";
+    }
+    /// An option's line, its description in a column counted in characters
+    /// (CLI11 counts bytes, which puts Cyrillic names out of line).
+    std::string make_option(const CLI::Option* opt, bool positional) const override {
+        constexpr std::size_t kColumn = 30;
+        std::string line = "  " + make_option_name(opt, positional) + make_option_opts(opt);
+        const std::size_t width = CharacterCount(line);
+        line += width + 2 > kColumn ? "\n" + std::string(kColumn, ' ')
+                                    : std::string(kColumn - width, ' ');
+        return line + make_option_desc(opt) + "\n";
+    }
+    std::string make_option_name(const CLI::Option* opt, bool positional) const override {
+        return positional ? "ФАЙЛ" : CLI::Formatter::make_option_name(opt, positional);
+    }
+    std::string make_footer(const CLI::App* app) const override {
+        return CLI::Formatter::make_footer(app) + "\n";
     }
 };
 
@@ -72,22 +97,36 @@ const CLI::Validator kOneCharacter(
 
 }  // namespace
 
-std::string UsageText() {
-    return "usage: torv-cli --end-date TEXT --threshold TEXT [--count TEXT] [--format tsv|json]\n"
-           "                [--short-date-format F] [--date-separator C] [--time-separator C]\n"
-           "                [--decimal-separator C] [--long-time-format F] [--am TEXT] [--pm "
-           "TEXT]\n"
-           "                [--threads N] [--trig fast|libm] [--angle-memory MiB] [FILE]\n"
-           "                [--plot FILE] [--plot-size WxH]\n"
-           "                [--input-format csv|tsv] [--session FILE.torv] [--export FILE]\n"
-           "       torv-cli --help\n";
+RegionalSettings SettingsFlags::Over(RegionalSettings base) const {
+    if (shortDateFormat) {
+        base.shortDateFormat = *shortDateFormat;
+        if (!dateSeparator) {
+            const std::string separator = DateSeparatorOfFormat(base.shortDateFormat);
+            if (!separator.empty()) base.dateSeparator = separator;
+        }
+    }
+    if (dateSeparator) base.dateSeparator = *dateSeparator;
+    if (timeSeparator) base.timeSeparator = *timeSeparator;
+    if (decimalSeparator) base.decimalSeparator = *decimalSeparator;
+    if (longTimeFormat) base.longTimeFormat = *longTimeFormat;
+    if (am) base.timeAMString = *am;
+    if (pm) base.timePMString = *pm;
+    return base;
 }
 
-ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
-                                  const RegionalSettings& defaults) {
+std::string VersionText() {
+    return "torv-cli " TORV_VERSION "\n";
+}
+
+std::string UsageText() {
+    return "Использование: torv-cli --end-date ДАТА --threshold ПОРОГ [ПАРАМЕТРЫ] [ФАЙЛ]\n"
+           "          или: torv-cli --session ФАЙЛ.torv [ПАРАМЕТРЫ]\n"
+           "          или: torv-cli --help | --version\n";
+}
+
+ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
     CliOptions options;
-    options.settings = defaults;
-    RegionalSettings& s = options.settings;
+    SettingsFlags& s = options.settingsFlags;
 
     CLI::App app("", "torv-cli");
     app.footer(
@@ -95,31 +134,42 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
         "Код завершения: 0 — расчет выполнен; 1 — расчет завершился ошибкой (ее текст в "
         "стандартном потоке ошибок); 2 — неверная командная строка, нечитаемые входные данные "
         "или файл --plot либо --export, который не удалось записать.");
-    app.set_help_flag("-h,--help", "Показать эту справку и выйти");
     app.formatter(std::make_shared<HelpFormatter>());
-    app.option_defaults()->always_capture_default(false);
+    app.option_defaults()->always_capture_default(false)->group("Параметры");
+    app.set_help_flag("-h,--help", "Показать эту справку и выйти")->group("Параметры");
+    bool version = false;
+    app.add_flag("--version", version, "Показать версию и выйти");
+    // As command lines have it: of an option given twice the last counts.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
-    app.add_option("--end-date", options.endDate, "Дата окончания прогноза, как в окне");
-    app.add_option("--threshold", options.threshold, "Порог защиты от помех, как в окне");
+    app.add_option("--end-date", options.endDate, "Дата окончания прогноза, как в окне")
+        ->option_text("ДАТА");
+    app.add_option("--threshold", options.threshold, "Порог защиты от помех, как в окне")
+        ->option_text("ПОРОГ");
     app.add_option("--count", options.count,
-                   "Количество вводных данных, как в окне (по умолчанию — все строки файла)");
+                   "Количество вводных данных, как в окне (по умолчанию — все строки файла)")
+        ->option_text("ЧИСЛО");
     std::string format = "tsv";
     app.add_option("--format", format, "tsv — таблица результатов; json — весь расчет")
         ->check(CLI::IsMember({"tsv", "json"}))
         ->option_text("tsv|json");
-    CLI::Option* shortDate = app.add_option("--short-date-format", s.shortDateFormat,
-                                            "Краткий формат даты, например dd.MM.yyyy");
-    CLI::Option* dateSeparator =
-        app.add_option("--date-separator", s.dateSeparator, "Разделитель даты")
-            ->check(kOneCharacter);
+    app.add_option("--short-date-format", s.shortDateFormat,
+                   "Краткий формат даты, например dd.MM.yyyy")
+        ->option_text("ФОРМАТ");
+    app.add_option("--date-separator", s.dateSeparator, "Разделитель даты")
+        ->check(kOneCharacter)
+        ->option_text("СИМВОЛ");
     app.add_option("--time-separator", s.timeSeparator, "Разделитель времени")
-        ->check(kOneCharacter);
+        ->check(kOneCharacter)
+        ->option_text("СИМВОЛ");
     app.add_option("--decimal-separator", s.decimalSeparator, "Десятичный разделитель")
-        ->check(kOneCharacter);
+        ->check(kOneCharacter)
+        ->option_text("СИМВОЛ");
     app.add_option("--long-time-format", s.longTimeFormat,
-                   "Полный формат времени, например H:mm:ss");
-    app.add_option("--am", s.timeAMString, "Обозначение времени до полудня");
-    app.add_option("--pm", s.timePMString, "Обозначение времени после полудня");
+                   "Полный формат времени, например H:mm:ss")
+        ->option_text("ФОРМАТ");
+    app.add_option("--am", s.am, "Обозначение времени до полудня")->option_text("ТЕКСТ");
+    app.add_option("--pm", s.pm, "Обозначение времени после полудня")->option_text("ТЕКСТ");
     app.add_option("--threads", options.threads,
                    "Число потоков расчета (по умолчанию — по одному на ядро)")
         ->check(CLI::Range(1, 256))
@@ -144,7 +194,8 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
                            ? std::string()
                            : "имя файла графика должно оканчиваться на .png, .svg или .pdf";
             },
-            "FILE"));
+            ""))
+        ->option_text("ФАЙЛ");
     std::string plotSize;
     app.add_option("--plot-size", plotSize,
                    "Размер графика в пикселях, ширина x высота (по умолчанию 1200x700)")
@@ -154,7 +205,8 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
                                            : "нужны ширина и высота в пикселях, от 100 до "
                                              "8000 каждая, например 1200x700";
             },
-            "WxH"));
+            ""))
+        ->option_text("ШxВ");
     std::string inputFormat;
     app.add_option("--input-format", inputFormat,
                    "csv: FILE — таблица событий (CSV, TSV или текст, как при открытии в окне); "
@@ -176,8 +228,11 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
             },
             ""))
         ->option_text("FILE");
-    CLI::Option* file = app.add_option(
-        "FILE", options.file, "Строки «дата TAB значение» (по умолчанию или -: стандартный ввод)");
+    CLI::Option* file =
+        app.add_option("FILE", options.file,
+                       "ФАЙЛ: строки «дата TAB значение» или таблица событий (по умолчанию или -: "
+                       "стандартный ввод)")
+            ->option_text(" ");
     session->excludes(file);
 
     // CLI11 takes the arguments in reverse order.
@@ -189,22 +244,19 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
     } catch (const CLI::ParseError& e) {
         return UsageError{e.what()};
     }
+    if (version) return HelpRequest{VersionText()};
     if (const auto size = ParsePlotSize(plotSize)) {
         std::tie(options.plotWidth, options.plotHeight) = *size;
     }
     if (options.sessionFile.empty()) {
-        if (!options.endDate) return UsageError{"--end-date is required"};
-        if (!options.threshold) return UsageError{"--threshold is required"};
+        if (!options.endDate) return UsageError{"нужен параметр --end-date"};
+        if (!options.threshold) return UsageError{"нужен параметр --threshold"};
     }
     if (!inputFormat.empty()) {
         options.inputFormat = inputFormat == "csv" ? InputFormat::Csv : InputFormat::Tsv;
     }
     options.format = format == "json" ? OutputFormat::Json : OutputFormat::Tsv;
     options.trig = trig == "libm" ? TrigKernel::Libm : TrigKernel::Fast;
-    if (!shortDate->empty() && dateSeparator->empty()) {
-        const std::string separator = DateSeparatorOfFormat(s.shortDateFormat);
-        if (!separator.empty()) s.dateSeparator = separator;
-    }
     return options;
 }
 

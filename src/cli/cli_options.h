@@ -16,13 +16,29 @@ enum class OutputFormat { Tsv, Json };
 /// (the window's importer) and anything else as TSV lines.
 enum class InputFormat { ByName, Tsv, Csv };
 
+/// The regional settings given by flags: each one given replaces that of
+/// the user's locale or of a session.
+struct SettingsFlags {
+    std::optional<std::string> shortDateFormat;
+    std::optional<std::string> dateSeparator;
+    std::optional<std::string> timeSeparator;
+    std::optional<std::string> decimalSeparator;
+    std::optional<std::string> longTimeFormat;
+    std::optional<std::string> am;
+    std::optional<std::string> pm;
+
+    /// `base` with every flag given in place of its setting; a short date
+    /// format given without a date separator brings its own.
+    RegionalSettings Over(RegionalSettings base) const;
+};
+
 struct CliOptions {
     /// Given on the command line; without them the texts come from --session.
     std::optional<std::string> endDate;
     std::optional<std::string> threshold;
     std::optional<std::string> count;
     OutputFormat format = OutputFormat::Tsv;
-    RegionalSettings settings;
+    SettingsFlags settingsFlags;
     /// Empty or "-": standard input.
     std::string file;
     InputFormat inputFormat = InputFormat::ByName;
@@ -50,20 +66,21 @@ struct UsageError {
     std::string message;
 };
 
-/// --help was given: the text to print.
+/// --help or --version was given: the text to print.
 struct HelpRequest {
     std::string text;
 };
 
 using ParsedCommandLine = std::variant<CliOptions, UsageError, HelpRequest>;
 
-/// Parses the arguments after the program name. Regional settings start from
-/// `defaults` (the user's locale) and each flag overrides one of them; a short
-/// date format given without a date separator brings its own.
-ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args,
-                                  const RegionalSettings& defaults);
+/// Parses the arguments after the program name. An option given more than
+/// once takes its last value.
+ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args);
 
 /// The usage lines printed below a usage error.
 std::string UsageText();
+
+/// What --version prints.
+std::string VersionText();
 
 }  // namespace torv::cli

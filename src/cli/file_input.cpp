@@ -6,13 +6,13 @@
 
 namespace torv::cli {
 
-files::Result<files::SessionTexts> ReadSessionFile(const std::string& path) {
+files::Result<FormTexts> ReadSessionFile(const std::string& path) {
     auto bytes = files::ReadFileBytes(path);
     if (!bytes) return files::Failure{bytes.error()};
     return files::SessionFromJson(*bytes);
 }
 
-std::string SessionCountText(const files::SessionTexts& session) {
+std::string SessionCountText(const FormTexts& session) {
     return session.confirmedCount ? std::to_string(*session.confirmedCount) : session.count;
 }
 

@@ -4,7 +4,7 @@
 
 #include "cli_options.h"
 #include "files/file_result.h"
-#include "files/session_texts.h"
+#include "form/form_texts.h"
 
 namespace torv::cli {
 
@@ -12,11 +12,11 @@ namespace torv::cli {
 // table of events read with the window's importer.
 
 /// A session file read whole.
-files::Result<files::SessionTexts> ReadSessionFile(const std::string& path);
+files::Result<FormTexts> ReadSessionFile(const std::string& path);
 
 /// The count a run of the session reads: the one its table was confirmed
 /// with, else its count field.
-std::string SessionCountText(const files::SessionTexts& session);
+std::string SessionCountText(const FormTexts& session);
 
 /// Whether FILE is read as a table of events rather than as TSV lines.
 bool ReadsEventTable(const CliOptions& options);

@@ -13,7 +13,7 @@ namespace torv::cli {
 std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, std::string& error,
                                      int32_t storedRowLimit) {
     if (data.find('\0') != std::string_view::npos) {
-        error = "the input is not a text file (it contains NUL bytes)";
+        error = "входные данные не текст: в них есть нулевые байты";
         return std::nullopt;
     }
     int32_t row = 0;
@@ -25,7 +25,7 @@ std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, st
         std::string_view line = data.substr(pos, end - pos);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (row == std::numeric_limits<int32_t>::max()) {
-            error = "the input has too many lines";
+            error = "во входных данных слишком много строк";
             return std::nullopt;
         }
         ++row;
@@ -45,7 +45,7 @@ std::optional<std::string> ReadAll(std::istream& in, std::string& error) {
     std::ostringstream buffer;
     buffer << in.rdbuf();
     if (in.bad()) {
-        error = "cannot read the input";
+        error = "не удалось прочесть стандартный ввод";
         return std::nullopt;
     }
     return std::move(buffer).str();
@@ -54,18 +54,18 @@ std::optional<std::string> ReadAll(std::istream& in, std::string& error) {
 std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read " + path + ": it is a directory";
+        error = "не удалось прочесть " + path + ": это папка";
         return std::nullopt;
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot open " + path + ": " + std::strerror(errno ? errno : ENOENT);
+        error = "не удалось открыть " + path + ": " + std::strerror(errno ? errno : ENOENT);
         return std::nullopt;
     }
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        error = "cannot read " + path;
+        error = "не удалось прочесть " + path;
         return std::nullopt;
     }
     return data;

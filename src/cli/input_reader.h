@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/run/cell_table.h"
+#include "form/cell_table.h"
 
 namespace torv::cli {
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "ui/chart/forecast_picture.h"
+#include "chart/forecast_picture.h"
 
 namespace torv::cli {
 
@@ -16,7 +16,8 @@ void DropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 }  // namespace
 
 std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord> record,
-                                         const std::string& path, int width, int height) {
+                                         const RegionalSettings& settings, const std::string& path,
+                                         int width, int height) {
     const QtMessageHandler previous = qInstallMessageHandler(DropQtMessage);
     std::unique_ptr<QApplication> application;
     // The arguments live as long as the application, which may keep them.
@@ -26,8 +27,8 @@ std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord> record
     char* argv[] = {program, platformFlag, offscreen, nullptr};
     int argc = 3;
     if (!QCoreApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
-    const std::optional<QString> failure =
-        WriteForecastPicture(std::move(record), QString::fromStdString(path), QSize(width, height));
+    const std::optional<QString> failure = WriteForecastPicture(
+        std::move(record), settings, QString::fromStdString(path), QSize(width, height));
     application.reset();
     qInstallMessageHandler(previous);
     if (failure) return failure->toStdString();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calc/run/run_record.h"
+#include "calc/text/regional_settings.h"
 
 namespace torv::cli {
 
@@ -14,6 +15,7 @@ namespace torv::cli {
 /// not started it, so no display is needed. The file is replaced only when
 /// the whole picture is written; returns the message of what failed.
 std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord> record,
-                                         const std::string& path, int width, int height);
+                                         const RegionalSettings& settings, const std::string& path,
+                                         int width, int height);
 
 }  // namespace torv::cli

@@ -4,8 +4,8 @@ namespace torv::cli {
 
 // Built without the Qt front end (TORV_BUILD_UI=OFF): there is nothing to
 // draw with.
-std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord>, const std::string&, int,
-                                         int) {
+std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord>, const RegionalSettings&,
+                                         const std::string&, int, int) {
     return "эта сборка torv-cli не рисует графики: она собрана без Qt (TORV_BUILD_UI=OFF)";
 }
 

@@ -16,19 +16,19 @@ void WriteTsv(std::ostream& out, const CellTable& result) {
     }
 }
 
-void WriteJson(std::ostream& out, const RunRecord& record) {
+void WriteJson(std::ostream& out, const RunRecord& record, const RegionalSettings& settings) {
     using Json = nlohmann::ordered_json;
     Json rows = Json::array();
     for (const RecordedRow& row : record.rows) {
-        rows.push_back({{"dayIndex", row.dayIndex},
-                        {"encodedDate", NumberToText(row.dateTime, record.settings)}});
+        rows.push_back(
+            {{"dayIndex", row.dayIndex}, {"encodedDate", NumberToText(row.dateTime, settings)}});
     }
     Json peakCounts = Json::array();
     for (const RecordedLevel& level : record.levels) peakCounts.push_back(level.peakBins.size());
     Json events = Json::array();
     for (const RecordedEvent& e : record.events) {
         events.push_back({{"day", e.day},
-                          {"date", DateTimeToText(e.day + kDayEpoch, record.settings)},
+                          {"date", DateTimeToText(e.day + kDayEpoch, settings)},
                           {"total", e.total},
                           {"level20", e.Level(kLevelCount)},
                           {"levels", e.levels}});

@@ -2,8 +2,9 @@
 
 #include <ostream>
 
-#include "calc/run/cell_table.h"
 #include "calc/run/run_record.h"
+#include "calc/text/regional_settings.h"
+#include "form/cell_table.h"
 
 namespace torv::cli {
 
@@ -13,7 +14,7 @@ void WriteTsv(std::ostream& out, const CellTable& result);
 
 /// One JSON object with the rows read (day index and encoded date), the peak
 /// count of every level and the events with their 20 level values; numbers
-/// in their shortest round-trip form.
-void WriteJson(std::ostream& out, const RunRecord& record);
+/// in their shortest round-trip form, dates and encoded dates in `settings`.
+void WriteJson(std::ostream& out, const RunRecord& record, const RegionalSettings& settings);
 
 }  // namespace torv::cli

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "calc/base/run_limits.h"
 #include "calc/run/capacity_messages.h"
-#include "calc/run/run_limits.h"
 #include "calc/text/letter_case.h"
 #include "calc/text/russian_plural.h"
 #include "calc/text/text_conversions.h"
@@ -153,7 +153,8 @@ Result<ImportedEvents> ReadEventTable(std::string_view bytes, const TextContext&
         } else if (!value) {
             bad(record.line, Quoted(record.fields[columns.value]) + " — " + value.error());
         } else if (badCount == 0) {
-            events.rows.push_back({std::move(date).value().text, std::move(value).value().text});
+            events.rows.push_back(
+                {std::move(date->text), std::move(value->text), {date->value, value->value}});
         }
         return true;
     });
@@ -165,6 +166,20 @@ Result<ImportedEvents> ReadEventTable(std::string_view bytes, const TextContext&
         return Failure{"Таблица не импортирована: в ней нет ни одной строки с датой и значением"};
     }
     return events;
+}
+
+std::vector<RowTexts> RowTextsOf(const ImportedEvents& events) {
+    std::vector<RowTexts> rows;
+    rows.reserve(events.rows.size());
+    for (const ImportedRow& row : events.rows) rows.push_back({row.date, row.value});
+    return rows;
+}
+
+std::vector<InputRow> InputRowsOf(const ImportedEvents& events) {
+    std::vector<InputRow> rows;
+    rows.reserve(events.rows.size());
+    for (const ImportedRow& row : events.rows) rows.push_back(row.values);
+    return rows;
 }
 
 }  // namespace torv::files

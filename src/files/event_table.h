@@ -4,18 +4,21 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/run/run_session.h"
+#include "calc/run/run_input.h"
+#include "calc/text/regional_settings.h"
 #include "files/file_result.h"
 #include "files/text_encoding.h"
+#include "form/run_form.h"
 
 namespace torv::files {
 
-/// One event of an imported table as the input table's cells get it: texts
-/// in the user's regional settings that the run converts back to exactly the
-/// values the file holds.
+/// One event of an imported table: the values the file holds, and the texts
+/// in the user's regional settings that the input table's cells get, which
+/// a run converts back to exactly those values.
 struct ImportedRow {
     std::string date;
     std::string value;
+    InputRow values;
 };
 
 /// A table of events read whole, ready to fill the input table.
@@ -35,5 +38,10 @@ struct ImportedEvents {
 /// any row cannot be read, naming the first bad lines and what is wrong with
 /// each, and a file of more rows than a run reads with the run's own message.
 Result<ImportedEvents> ReadEventTable(std::string_view bytes, const TextContext& context);
+
+/// The rows' texts, for the input table.
+std::vector<RowTexts> RowTextsOf(const ImportedEvents& events);
+/// The rows' values, for a run.
+std::vector<InputRow> InputRowsOf(const ImportedEvents& events);
 
 }  // namespace torv::files

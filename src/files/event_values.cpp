@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "calc/run/errors.h"
+#include "calc/base/errors.h"
 #include "calc/text/text_conversions.h"
 
 namespace torv::files {

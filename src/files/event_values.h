@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/run/run_session.h"
+#include "calc/text/regional_settings.h"
 #include "files/file_result.h"
 
 namespace torv::files {

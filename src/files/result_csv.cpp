@@ -1,6 +1,6 @@
 #include "files/result_csv.h"
 
-#include "calc/run/run_limits.h"
+#include "calc/base/run_limits.h"
 #include "calc/text/text_conversions.h"
 
 namespace torv::files {
@@ -23,8 +23,8 @@ std::string Field(const std::string& text, char separator) {
 
 }  // namespace
 
-std::string ResultsCsv(const RunRecord& record, const ExportHeaders& headers) {
-    const RegionalSettings& settings = record.settings;
+std::string ResultsCsv(const RunRecord& record, const ExportHeaders& headers,
+                       const RegionalSettings& settings) {
     const char separator = settings.decimalSeparator == "," ? ';' : ',';
     std::string out = "\xEF\xBB\xBF";
     auto line = [&](const std::string& a, const std::string& b, const std::string& c) {

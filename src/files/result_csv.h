@@ -12,6 +12,7 @@ namespace torv::files {
 /// encoding), ';' between fields and the decimal comma when the user's
 /// decimal separator is a comma, otherwise ','; dates in the user's short
 /// date format, values with the digits that give back the run's doubles.
-std::string ResultsCsv(const RunRecord& record, const ExportHeaders& headers);
+std::string ResultsCsv(const RunRecord& record, const ExportHeaders& headers,
+                       const RegionalSettings& settings);
 
 }  // namespace torv::files

@@ -4,14 +4,14 @@
 #include "files/atomic_file.h"
 #include "files/result_csv.h"
 #include "files/result_xlsx.h"
+#include "form/table_headers.h"
 
 namespace torv::files {
 
-ExportHeaders ExportHeadersOf(const RunSession& session) {
-    const CellTable& result = session.ResultTable();
-    const CellTable& input = session.InputTable();
-    return {{result.Cell(0, 0), result.Cell(1, 0), result.Cell(2, 0)},
-            {input.Cell(0, 0), input.Cell(1, 0)}};
+ExportHeaders WindowExportHeaders() {
+    return {{std::string(kResultHeaders[0]), std::string(kResultHeaders[1]),
+             std::string(kResultHeaders[2])},
+            {std::string(kInputHeaders[0]), std::string(kInputHeaders[1])}};
 }
 
 std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& path) {
@@ -22,16 +22,17 @@ std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& path) {
 }
 
 Result<Done> ExportResults(const RunRecord& record, const ExportHeaders& headers,
-                           const std::filesystem::path& path) {
+                           const RegionalSettings& settings, const std::filesystem::path& path) {
     const auto format = ExportFormatOf(path);
     if (!format) {
         return Failure{
             "Результаты экспортируются в файлы .csv и .xlsx: выберите имя файла с одним "
             "из этих расширений"};
     }
-    if (*format == ExportFormat::Csv) return WriteFileAtomically(path, ResultsCsv(record, headers));
+    if (*format == ExportFormat::Csv)
+        return WriteFileAtomically(path, ResultsCsv(record, headers, settings));
     return WriteFileAtomically(path, [&](const std::filesystem::path& temporary) {
-        return WriteResultsXlsx(record, headers, temporary);
+        return WriteResultsXlsx(record, headers, settings, temporary);
     });
 }
 

@@ -6,17 +6,18 @@
 #include <string>
 
 #include "calc/run/run_record.h"
-#include "calc/run/run_session.h"
+#include "calc/text/regional_settings.h"
 #include "files/file_result.h"
 
 namespace torv::files {
 
-/// The column names of an export: those the window's tables show.
+/// The column names of an export.
 struct ExportHeaders {
     std::array<std::string, 3> result;
     std::array<std::string, 2> input;
 };
-ExportHeaders ExportHeadersOf(const RunSession& session);
+/// Those the window's tables show.
+ExportHeaders WindowExportHeaders();
 
 enum class ExportFormat { Csv, Xlsx };
 
@@ -24,8 +25,9 @@ enum class ExportFormat { Csv, Xlsx };
 std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& path);
 
 /// Writes a run's results to `path` (atomically) in the format its
-/// extension names: see ResultsCsv and WriteResultsXlsx.
+/// extension names, dates and numbers in `settings`: see ResultsCsv and
+/// WriteResultsXlsx.
 Result<Done> ExportResults(const RunRecord& record, const ExportHeaders& headers,
-                           const std::filesystem::path& path);
+                           const RegionalSettings& settings, const std::filesystem::path& path);
 
 }  // namespace torv::files

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/run/run_limits.h"
+#include "calc/base/run_limits.h"
 #include "files/excel_formats.h"
 #include "files/xlsx_exact_numbers.h"
 
@@ -67,7 +67,7 @@ private:
 }  // namespace
 
 Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& headers,
-                              const std::filesystem::path& path) {
+                              const RegionalSettings& settings, const std::filesystem::path& path) {
     const CLocaleScope cLocale;
     lxw_workbook* book = workbook_new(path.c_str());
     if (!book) return WorkbookNotWritten("не создается файл");
@@ -75,9 +75,9 @@ Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& head
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, ExcelDateFormat(record.settings).c_str());
+    format_set_num_format(date, ExcelDateFormat(settings).c_str());
     lxw_format* dateTime = workbook_add_format(book);
-    format_set_num_format(dateTime, ExcelDateTimeFormat(record.settings).c_str());
+    format_set_num_format(dateTime, ExcelDateTimeFormat(settings).c_str());
 
     Sheet results(book, "Прогноз");
     Sheet levels(book, "Уровни");

@@ -15,6 +15,6 @@ namespace torv::files {
 /// values numbers, all of them the run's doubles bit for bit. Writes `path`
 /// directly: ExportResults makes that atomic.
 Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& headers,
-                              const std::filesystem::path& path);
+                              const RegionalSettings& settings, const std::filesystem::path& path);
 
 }  // namespace torv::files

@@ -60,7 +60,7 @@ std::optional<int64_t> IntegerIn(const Json& value, int64_t low, int64_t high) {
 
 }  // namespace
 
-std::string SessionToJson(const SessionTexts& session) {
+std::string SessionToJson(const FormTexts& session) {
     std::string out = "{\n  \"format\": " + Quote(std::string(kFormatName)) +
                       ",\n  \"version\": " + std::to_string(kSessionFormatVersion) +
                       ",\n  \"settings\": {";
@@ -79,7 +79,7 @@ std::string SessionToJson(const SessionTexts& session) {
     out += ",\n  \"rows\": [";
     comma = "";
     int64_t previous = 0;
-    for (const SessionRow& row : session.rows) {
+    for (const FormRow& row : session.rows) {
         out += comma;
         out += "\n    [";
         if (row.row != previous + 1) out += std::to_string(row.row) + ", ";
@@ -97,7 +97,7 @@ bool LooksLikeSession(std::string_view bytes) {
     return first != std::string_view::npos && bytes[first] == '{';
 }
 
-Result<SessionTexts> SessionFromJson(std::string_view json) {
+Result<FormTexts> SessionFromJson(std::string_view json) {
     Json doc;
     try {
         doc = Json::parse(json);
@@ -122,7 +122,7 @@ Result<SessionTexts> SessionFromJson(std::string_view json) {
                        std::to_string(kSessionFormatVersion) + ": обновите torv"};
     }
 
-    SessionTexts session;
+    FormTexts session;
     const auto settings = doc.find("settings");
     if (settings == doc.end() || !settings->is_object()) {
         return Damaged("нет региональных настроек");
@@ -139,8 +139,8 @@ Result<SessionTexts> SessionFromJson(std::string_view json) {
         session.settings.*k.member = std::move(text);
     }
     for (auto [key, member] :
-         {std::pair{"count", &SessionTexts::count}, std::pair{"endDate", &SessionTexts::endDate},
-          std::pair{"threshold", &SessionTexts::threshold}}) {
+         {std::pair{"count", &FormTexts::count}, std::pair{"endDate", &FormTexts::endDate},
+          std::pair{"threshold", &FormTexts::threshold}}) {
         const auto value = doc.find(key);
         if (value == doc.end() || !value->is_string()) {
             return Damaged("нет текста поля \"" + std::string(key) + "\"");

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "files/file_result.h"
-#include "files/session_texts.h"
+#include "form/form_texts.h"
 
 namespace torv::files {
 
@@ -17,11 +17,11 @@ inline constexpr int kSessionFormatVersion = 1;
 /// a row that does not follow the one before it carries its number first,
 /// [row, date, value], so a table with a huge row count but few texts stays
 /// small.
-std::string SessionToJson(const SessionTexts& session);
+std::string SessionToJson(const FormTexts& session);
 
 /// Reads a session document. A document of a newer format version, or a
 /// damaged one, is refused with a message saying so.
-Result<SessionTexts> SessionFromJson(std::string_view json);
+Result<FormTexts> SessionFromJson(std::string_view json);
 
 /// Whether the bytes are meant as a session (a JSON object) rather than a
 /// table of events, so that a damaged session is reported as one.

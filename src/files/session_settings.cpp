@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "calc/run/errors.h"
+#include "calc/base/errors.h"
 #include "calc/text/text_conversions.h"
 #include "files/event_values.h"
 
@@ -33,13 +33,12 @@ void RewriteNumber(std::string& text, const RegionalSettings& from, const Region
 
 }  // namespace
 
-SessionTexts InCurrentSettings(SessionTexts session, const RegionalSettings& current,
-                               CivilDate today) {
+FormTexts InCurrentSettings(FormTexts session, const RegionalSettings& current, CivilDate today) {
     if (session.settings != current) {
         const RegionalSettings from = session.settings;
         RewriteDate(session.endDate, from, current, today);
         RewriteNumber(session.threshold, from, current);
-        for (SessionRow& row : session.rows) {
+        for (FormRow& row : session.rows) {
             RewriteDate(row.date, from, current, today);
             RewriteNumber(row.value, from, current);
         }

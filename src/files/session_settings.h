@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/text/regional_settings.h"
-#include "files/session_texts.h"
+#include "form/form_texts.h"
 
 namespace torv::files {
 
@@ -12,7 +12,6 @@ namespace torv::files {
 /// same values; texts that do not convert stay as they are, so that the run
 /// reports them as they were typed. The count needs no rewriting. The result
 /// carries the current settings.
-SessionTexts InCurrentSettings(SessionTexts session, const RegionalSettings& current,
-                               CivilDate today);
+FormTexts InCurrentSettings(FormTexts session, const RegionalSettings& current, CivilDate today);
 
 }  // namespace torv::files

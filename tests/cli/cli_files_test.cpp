@@ -77,8 +77,8 @@ TEST(CliFiles, AnImportedTableRunsAsTheTypedRows) {
     EXPECT_EQ(refused.out, "");
 }
 
-files::SessionTexts ExampleSession() {
-    files::SessionTexts s;
+FormTexts ExampleSession() {
+    FormTexts s;
     s.count = "12";
     s.confirmedCount = 12;
     s.endDate = "31.12.2025";
@@ -102,7 +102,7 @@ TEST(CliFiles, ASessionRunsAsSavedEachFlagOverridingOneText) {
 
     // The count the table was confirmed with is what a run reads, not the
     // field's text; --count overrides both.
-    files::SessionTexts edited = ExampleSession();
+    FormTexts edited = ExampleSession();
     edited.count = "3";
     const fs::path editedFile = WriteTemp("edited.torv", files::SessionToJson(edited));
     EXPECT_EQ(RunTool({"--session", editedFile.string()}).out, typed.out);

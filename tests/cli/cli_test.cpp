@@ -134,7 +134,26 @@ TEST(Cli, UsageErrors) {
 TEST(Cli, HelpPrintsTheUsage) {
     const auto r = RunTool({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("usage: torv-cli --end-date TEXT --threshold TEXT", 0), 0u);
+    EXPECT_EQ(r.out.rfind("Использование: torv-cli --end-date ДАТА --threshold ПОРОГ", 0), 0u);
+    // Russian throughout, and the text ends its last line.
+    EXPECT_EQ(r.out.find("Options"), std::string::npos);
+    EXPECT_NE(r.out.find("Параметры:"), std::string::npos);
+    EXPECT_EQ(r.out.back(), '\n');
+    const auto version = RunTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "torv-cli " TORV_VERSION "\n");
+}
+
+// As command lines have it, an option given twice takes its last value.
+TEST(Cli, TheLastOfARepeatedOptionCounts) {
+    const std::string input = "01.01.2022\t14\n03.04.2022\t22,5\n19.06.2022\t9\n";
+    const auto once = RunTool({"--end-date", "31.12.2025", "--threshold", "0"}, input);
+    const auto twice = RunTool({"--end-date", "31.12.2024", "--threshold", "7", "--threshold", "0",
+                                "--end-date", "31.12.2025"},
+                               input);
+    ASSERT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    EXPECT_EQ(twice.out, once.out);
 }
 
 TEST(Cli, RegionalFlagsOverrideTheLocale) {
@@ -155,12 +174,13 @@ TEST(Cli, BadFilesGiveAClearMessageAndStatus2) {
         const char* message;
     } cases[] = {
         {"not text", WriteTemp("binary", std::string("01.01.2020\t1\n\0\x01\x02", 15)),
-         "torv-cli: the input is not a text file (it contains NUL bytes)\n"},
-        {"empty", WriteTemp("empty", ""), "torv-cli: the input has no rows\n"},
+         "torv-cli: входные данные не текст: в них есть нулевые байты\n"},
+        {"empty", WriteTemp("empty", ""), "torv-cli: во входных данных нет ни одной строки\n"},
         {"million lines", WriteTemp("million", million),
-         "torv-cli: the input has 1000000 lines, more than the 20000 input rows a run can read\n"},
+         "torv-cli: во входных данных 1000000 строк, а расчет читает не больше 20000 строк "
+         "вводных данных\n"},
         {"missing", "/nonexistent/rows.tsv",
-         "torv-cli: cannot open /nonexistent/rows.tsv: No such file or directory\n"},
+         "torv-cli: не удалось открыть /nonexistent/rows.tsv: No such file or directory\n"},
         {"directory", ::testing::TempDir(), nullptr},
     };
     for (const auto& c : cases) {

@@ -35,17 +35,13 @@ const RegionalSettings kIso{.dateSeparator = "-",
                             .longTimeFormat = "HH:mm:ss"};
 
 /// A finished run of a few rows, some with a time of day.
-std::unique_ptr<RunSession> FinishedRun(const RegionalSettings& settings) {
+std::unique_ptr<RunSession> FinishedRun() {
     auto session = std::make_unique<RunSession>(RunSessionOptions{.threads = 1});
-    session->WriteTableHeaders();
     const double days[] = {44573, 44654.5625, 44731, 44832, 44910.3369097222, 44987, 45057};
     const double values[] = {14, 22.5, 9, 17.000000000000004, 31, -2.25e-3, 8};
-    session->ConfirmInputCount("7");
-    for (int32_t r = 1; r <= 7; ++r) {
-        session->InputTable().SetCell(0, r, DateTimeToText(days[r - 1], settings));
-        session->InputTable().SetCell(1, r, ShortestNumberText(values[r - 1], settings));
-    }
-    session->Run({DateTimeToText(46022, settings), "0"}, {settings, kToday});
+    RunInput input{{}, 46022, 0};
+    for (int r = 0; r < 7; ++r) input.rows.push_back({days[r], values[r]});
+    session->Run(input);
     return session;
 }
 
@@ -62,10 +58,10 @@ double ReadDouble(const std::string& text) {
 
 TEST(ResultsCsv, SpreadsheetSeparatorsAndDigitsThatReadBack) {
     for (const RegionalSettings* settings : {&kRussian, &kAmerican}) {
-        const auto session = FinishedRun(*settings);
+        const auto session = FinishedRun();
         const RunRecord& record = *session->Record();
         ASSERT_FALSE(record.events.empty());
-        const std::string csv = ResultsCsv(record, ExportHeadersOf(*session));
+        const std::string csv = ResultsCsv(record, WindowExportHeaders(), *settings);
         const char separator = settings == &kRussian ? ';' : ',';
         ASSERT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u);
         std::istringstream in(csv.substr(3));
@@ -93,9 +89,9 @@ TEST(ResultsCsv, SpreadsheetSeparatorsAndDigitsThatReadBack) {
         EXPECT_FALSE(std::getline(in, line));
     }
     // Fields holding the separator, a quote or a line end are quoted.
-    const auto session = FinishedRun(kRussian);
+    const auto session = FinishedRun();
     const ExportHeaders headers{{"a;b", "say \"x\"", "two\nlines"}, {"", ""}};
-    const std::string csv = ResultsCsv(*session->Record(), headers);
+    const std::string csv = ResultsCsv(*session->Record(), headers, kRussian);
     EXPECT_EQ(csv.substr(3, csv.find("\r\n") - 3), "\"a;b\";\"say \"\"x\"\"\";\"two\nlines\"");
 }
 
@@ -173,11 +169,11 @@ TEST(ResultsXlsx, RealDatesAndTheRunsDoublesBitForBit) {
     // Under a locale with a decimal comma, which the C library's printf
     // would follow.
     const char* locale = std::setlocale(LC_ALL, "ru_RU.UTF-8");
-    const auto session = FinishedRun(kRussian);
+    const auto session = FinishedRun();
     const RunRecord& record = *session->Record();
     ASSERT_FALSE(record.events.empty());
     const fs::path path = fs::path(::testing::TempDir()) / "torv_results.xlsx";
-    const auto written = ExportResults(record, ExportHeadersOf(*session), path);
+    const auto written = ExportResults(record, WindowExportHeaders(), kRussian, path);
     std::setlocale(LC_ALL, "C");
     ASSERT_TRUE(written.ok()) << written.error() << (locale ? "" : " (no ru_RU locale)");
     Sheets sheets = ReadBack(path);
@@ -219,15 +215,18 @@ TEST(ResultsXlsx, RealDatesAndTheRunsDoublesBitForBit) {
 }
 
 TEST(ExportResults, TheFormatFollowsTheExtension) {
-    const auto session = FinishedRun(kRussian);
+    const auto session = FinishedRun();
     const fs::path dir = fs::path(::testing::TempDir());
-    const auto csv = ExportResults(*session->Record(), ExportHeadersOf(*session), dir / "r.CSV");
+    const auto csv =
+        ExportResults(*session->Record(), WindowExportHeaders(), RegionalSettings{}, dir / "r.CSV");
     ASSERT_TRUE(csv.ok()) << csv.error();
     EXPECT_EQ(ReadFileBytes(dir / "r.CSV")->rfind("\xEF\xBB\xBF", 0), 0u);
-    const auto xlsx = ExportResults(*session->Record(), ExportHeadersOf(*session), dir / "r.xlsx");
+    const auto xlsx = ExportResults(*session->Record(), WindowExportHeaders(), RegionalSettings{},
+                                    dir / "r.xlsx");
     ASSERT_TRUE(xlsx.ok()) << xlsx.error();
     EXPECT_EQ(ReadFileBytes(dir / "r.xlsx")->rfind("PK", 0), 0u);
-    const auto other = ExportResults(*session->Record(), ExportHeadersOf(*session), dir / "r.ods");
+    const auto other =
+        ExportResults(*session->Record(), WindowExportHeaders(), RegionalSettings{}, dir / "r.ods");
     EXPECT_EQ(other.error(),
               "Результаты экспортируются в файлы .csv и .xlsx: выберите имя файла с одним из этих "
               "расширений");

@@ -7,6 +7,7 @@
 
 #include "calc/run/run_session.h"
 #include "files/session_settings.h"
+#include "form/run_form.h"
 #include "support/regional_settings_examples.h"
 
 namespace torv::files {
@@ -17,8 +18,8 @@ constexpr CivilDate kToday{2024, 6, 15};
 const RegionalSettings kRussian{};
 const RegionalSettings& kAmerican = testing::kAmericanSettings;
 
-SessionTexts Example() {
-    SessionTexts s;
+FormTexts Example() {
+    FormTexts s;
     s.settings = kRussian;
     s.count = "12";
     s.confirmedCount = 12;
@@ -28,7 +29,7 @@ SessionTexts Example() {
     return s;
 }
 
-void ExpectSame(const SessionTexts& a, const SessionTexts& b) {
+void ExpectSame(const FormTexts& a, const FormTexts& b) {
     EXPECT_EQ(a.settings, b.settings);
     EXPECT_EQ(a.count, b.count);
     EXPECT_EQ(a.confirmedCount, b.confirmedCount);
@@ -63,7 +64,7 @@ TEST(SessionFormat, TheDocumentTheReadmeDescribes) {
 }
 
 TEST(SessionFormat, RoundTripsEveryTextExactly) {
-    SessionTexts odd = Example();
+    FormTexts odd = Example();
     odd.settings = kAmerican;
     odd.count = " 2147483647 ";
     odd.confirmedCount = -3;
@@ -73,10 +74,10 @@ TEST(SessionFormat, RoundTripsEveryTextExactly) {
     odd.rows = {
         {1, "", "только значение"},    {2, "1/12/2022", ""},          {5, "a", "b"}, {6, "c", "d"},
         {2000000000, "далеко", "1e5"}, {2147483647, "последняя", "x"}};
-    SessionTexts none = Example();
+    FormTexts none = Example();
     none.confirmedCount.reset();
     none.rows.clear();
-    for (const SessionTexts& s : {Example(), odd, none}) {
+    for (const FormTexts& s : {Example(), odd, none}) {
         const std::string json = SessionToJson(s);
         const auto back = SessionFromJson(json);
         ASSERT_TRUE(back.ok()) << back.error() << "\n" << json;
@@ -139,7 +140,7 @@ TEST(SessionFormat, RefusesNewerAndDamagedDocuments) {
         EXPECT_EQ(read.error(), c.message) << c.json;
     }
     // A row after the last possible one cannot follow it.
-    SessionTexts last = Example();
+    FormTexts last = Example();
     last.rows = {{2147483647, "a", "b"}};
     std::string json = SessionToJson(last);
     json.replace(json.find("]\n  ]"), 1, "],\n    [\"c\", \"d\"]");
@@ -156,7 +157,7 @@ TEST(SessionFormat, SessionOrTable) {
 // A session saved under one regional settings and opened under another runs
 // the same: the same values, the same events, bit for bit.
 TEST(SessionSettings, OpenedUnderOtherSettingsItRunsTheSame) {
-    SessionTexts typed;
+    FormTexts typed;
     typed.settings = kRussian;
     typed.endDate = "31.12.2025";
     typed.threshold = "0,5";
@@ -169,23 +170,21 @@ TEST(SessionSettings, OpenedUnderOtherSettingsItRunsTheSame) {
                   {7, "11.05.2023", "8"}};
     const auto saved = SessionFromJson(SessionToJson(typed));
     ASSERT_TRUE(saved.ok());
-    const SessionTexts opened = InCurrentSettings(*saved, kAmerican, kToday);
+    const FormTexts opened = InCurrentSettings(*saved, kAmerican, kToday);
     EXPECT_EQ(opened.settings, kAmerican);
     EXPECT_EQ(opened.endDate, "12/31/2025");
     EXPECT_EQ(opened.threshold, "0.5");
     EXPECT_EQ(opened.rows[1].date, "4/3/2022 1:30:00 PM");
     EXPECT_EQ(opened.rows[3].value, "17.000000000000004");
 
-    auto run = [](const SessionTexts& s) {
-        auto session = std::make_unique<RunSession>(RunSessionOptions{.threads = 1});
-        session->WriteTableHeaders();
-        session->ConfirmInputCount(std::to_string(s.rows.size()));
-        for (const SessionRow& row : s.rows) {
-            session->InputTable().SetCell(0, row.row, row.date);
-            session->InputTable().SetCell(1, row.row, row.value);
-        }
-        session->Run({s.endDate, s.threshold}, {s.settings, kToday});
-        return session->Record();
+    auto run = [](const FormTexts& s) {
+        RunForm form(s.settings, RunSessionOptions{.threads = 1});
+        form.WriteTableHeaders();
+        FormTexts confirmed = s;
+        confirmed.confirmedCount = static_cast<int32_t>(s.rows.size());
+        form.SetTexts(confirmed);
+        form.Run(kToday);
+        return form.Session().Record();
     };
     const auto before = run(typed);
     const auto after = run(opened);
@@ -207,17 +206,17 @@ TEST(SessionSettings, OpenedUnderOtherSettingsItRunsTheSame) {
 }
 
 TEST(SessionSettings, TextsThatDoNotConvertStayAsTyped) {
-    SessionTexts typed;
+    FormTexts typed;
     typed.settings = kRussian;
     typed.endDate = "конец года";
     typed.threshold = "1E999999";  // beyond every range: the run reports it
     typed.rows = {{1, "31.02.2022", "abc"}, {2, "", ""}, {3, "12.01.2022", "1,5"}};
-    const SessionTexts opened = InCurrentSettings(typed, kAmerican, kToday);
+    const FormTexts opened = InCurrentSettings(typed, kAmerican, kToday);
     EXPECT_EQ(opened.endDate, "конец года");
     EXPECT_EQ(opened.threshold, "1E999999");
-    EXPECT_EQ(opened.rows[0], (SessionRow{1, "31.02.2022", "abc"}));
-    EXPECT_EQ(opened.rows[1], (SessionRow{2, "", ""}));
-    EXPECT_EQ(opened.rows[2], (SessionRow{3, "1/12/2022", "1.5"}));
+    EXPECT_EQ(opened.rows[0], (FormRow{1, "31.02.2022", "abc"}));
+    EXPECT_EQ(opened.rows[1], (FormRow{2, "", ""}));
+    EXPECT_EQ(opened.rows[2], (FormRow{3, "1/12/2022", "1.5"}));
     // Under the same settings nothing is touched, not even "1,50".
     typed.rows[2].value = "1,50";
     EXPECT_EQ(InCurrentSettings(typed, kRussian, kToday).rows[2].value, "1,50");

@@ -11,9 +11,10 @@
 #include <limits>
 #include <memory>
 
-#include "ui/main_window.h"
-#include "ui/run_progress.h"
-#include "ui/string_grid.h"
+#include "ui/grid/string_grid.h"
+#include "ui/window/main_window.h"
+#include "ui/window/run_progress.h"
+#include "window_test_support.h"
 
 using namespace torv;
 
@@ -57,7 +58,7 @@ class AccessibilityTest : public QObject {
 
 private slots:
     void init() {
-        form_ = std::make_unique<TForm2>(RegionalSettings{});
+        form_ = std::make_unique<testing::AssembledWindow>(RegionalSettings{});
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }

@@ -22,18 +22,18 @@
 #include <functional>
 #include <memory>
 
-#include "calc/run/run_limits.h"
+#include "calc/base/run_limits.h"
 #include "calc/text/calendar.h"
 #include "calc/text/text_conversions.h"
-#include "ui/chart/chart_tickers.h"
-#include "ui/chart/chart_window.h"
-#include "ui/chart/event_plot.h"
-#include "ui/chart/forecast_picture.h"
-#include "ui/chart/forecast_plot.h"
-#include "ui/chart/plot_image.h"
-#include "ui/chart/spectrum_plot.h"
-#include "ui/main_window.h"
-#include "ui/string_grid.h"
+#include "chart/chart_tickers.h"
+#include "chart/chart_window.h"
+#include "chart/event_plot.h"
+#include "chart/forecast_picture.h"
+#include "chart/forecast_plot.h"
+#include "chart/plot_image.h"
+#include "chart/spectrum_plot.h"
+#include "ui/grid/string_grid.h"
+#include "ui/window/main_window.h"
 #include "window_test_support.h"
 
 using namespace torv;
@@ -135,9 +135,9 @@ private:
             QVERIFY(std::find(l.peakBins.begin(), l.peakBins.end(), bin) != l.peakBins.end());
             const double amplitude = l.amplitude[std::size_t(bin)];
             QCOMPARE(table.item(row, 0)->text().toStdString(),
-                     NumberToText(10000.0 / bin, record().settings));
+                     NumberToText(10000.0 / bin, form_->settings()));
             QCOMPARE(table.item(row, 2)->text().toStdString(),
-                     NumberToText(amplitude, record().settings));
+                     NumberToText(amplitude, form_->settings()));
             if (row > 0) QVERIFY(amplitude <= amplitudes.back());
             amplitudes.push_back(amplitude);
         }
@@ -149,7 +149,8 @@ private:
 
 private slots:
     void init() {
-        form_ = std::make_unique<TForm2>(RegionalSettings{});  // dd.MM.yyyy, decimal comma
+        form_ = std::make_unique<testing::AssembledWindow>(
+            RegionalSettings{});  // dd.MM.yyyy, decimal comma
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         form_->activateWindow();
@@ -330,7 +331,8 @@ private slots:
             // It ends at the total, as the result table shows it.
             const double end = view.runningSum()->data()->at(kLevelCount - 1)->value;
             QCOMPARE(end, event.total);
-            QCOMPARE(NumberToText(end, r.settings), form_->resultTable().Cell(1, int32_t(e) + 1));
+            QCOMPARE(NumberToText(end, form_->settings()),
+                     form_->resultTable().Cell(1, int32_t(e) + 1));
         }
     }
 
@@ -377,7 +379,7 @@ private slots:
                  QStringLiteral("Событие 3, итог\n08.07.2025\n9,93517810336225"));
         QCOMPARE(chart->forecast()->tipText(at(event.day, event.Level(1))),
                  QStringLiteral("Событие 3, уровень 1\n08.07.2025\n") +
-                     QString::fromStdString(NumberToText(event.Level(1), r.settings)));
+                     QString::fromStdString(NumberToText(event.Level(1), form_->settings())));
         // Nothing near the pointer: no tooltip.
         QCOMPARE(chart->forecast()->tipText(at(row.dayIndex, 1e6)), QString());
         // A bar of the Event view.
@@ -389,7 +391,7 @@ private slots:
                           bars->yAxis->coordToPixel(event.Level(5) / 2));
         QCOMPARE(chart->eventView()->tipText(bar),
                  QStringLiteral("Уровень 5\n") +
-                     QString::fromStdString(NumberToText(event.Level(5), r.settings)));
+                     QString::fromStdString(NumberToText(event.Level(5), form_->settings())));
     }
 
     void legendHidesAndShowsASeries() {
@@ -470,7 +472,8 @@ private slots:
         const QString cliPng = dir.filePath("cli.png");
         const QSize size(900, 500);
         QCOMPARE(SavePlotImage(*chart->forecast()->plot(), windowPng, size), std::nullopt);
-        QCOMPARE(WriteForecastPicture(form_->session().Record(), cliPng, size), std::nullopt);
+        QCOMPARE(WriteForecastPicture(form_->session().Record(), form_->settings(), cliPng, size),
+                 std::nullopt);
         const QImage fromWindow(windowPng);
         QCOMPARE(fromWindow.size(), size);
         QVERIFY(fromWindow == QImage(cliPng));

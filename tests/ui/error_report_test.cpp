@@ -1,4 +1,4 @@
-#include "ui/error_report.h"
+#include "ui/report/error_report.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,10 +9,10 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "calc/run/errors.h"
-#include "ui/elided_text.h"
-#include "ui/error_text.h"
-#include "ui/long_text_view.h"
+#include "calc/base/errors.h"
+#include "form/error_text.h"
+#include "ui/report/elided_text.h"
+#include "ui/report/long_text_view.h"
 
 using namespace torv;
 

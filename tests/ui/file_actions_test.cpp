@@ -1,7 +1,7 @@
 // The window's files: open, drop, save, export and the autosave with its
 // restore, each through the window's own actions and events.
 
-#include "ui/files/file_actions.h"
+#include "ui/features/file_actions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,10 +25,9 @@
 #include "calc/text/text_conversions.h"
 #include "files/session_format.h"
 #include "support/regional_settings_examples.h"
-#include "ui/files/file_features.h"
-#include "ui/files/session_autosave.h"
-#include "ui/main_window.h"
-#include "ui/string_grid.h"
+#include "ui/features/session_autosave.h"
+#include "ui/grid/string_grid.h"
+#include "ui/window/main_window.h"
 #include "window_test_support.h"
 
 using namespace torv;
@@ -78,7 +77,7 @@ private:
     int saveDialogs_ = 0;
 
     std::unique_ptr<TForm2> makeWindow(const RegionalSettings& settings) {
-        auto form = std::make_unique<TForm2>(settings);
+        auto form = std::make_unique<testing::AssembledWindow>(settings);
         form->setQuietTime(1 << 30);
         FileDialogs dialogs;
         dialogs.open = [this](QWidget*, const QString&, const QString&) {
@@ -95,8 +94,8 @@ private:
         form->show();
         return form;
     }
-    static FileActions* actions(TForm2& w) { return w.findChild<FileActions*>(); }
-    static SessionAutosave* autosave(TForm2& w) { return w.findChild<SessionAutosave*>(); }
+    static FileActions* actions(TForm2& w) { return &testing::FeaturesOf(w).files; }
+    static SessionAutosave* autosave(TForm2& w) { return &testing::FeaturesOf(w).autosave; }
 
     QString file(const QString& name, const QByteArray& content) {
         const QString path = dir_.filePath(name);
@@ -156,7 +155,7 @@ private slots:
         // From a field too, where the line editor could take the keys.
         press(form_->Edit2, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(form_->Edit1->text(), QString("5"));
-        QCOMPARE(form_->session().InputCount(), 5);
+        QCOMPARE(form_->form().InputCount(), 5);
         QCOMPARE(form_->inputTable().RowCount(), 6);
         QCOMPARE(Cell(*form_, 0, 1), "12.01.2022");
         QCOMPARE(Cell(*form_, 1, 1), "14,5");
@@ -174,8 +173,8 @@ private slots:
         QCOMPARE(actions(*form_)->sessionPath(), QString());
 
         // torv FILE: asked for before the window shows, opened once it does.
-        auto started = std::make_unique<TForm2>(RegionalSettings{});
-        OpenFileOnceShown(*started, csv);
+        auto started = std::make_unique<testing::AssembledWindow>(RegionalSettings{});
+        OpenFileOnceShown(*started, *actions(*started), csv);
         QTest::qWait(100);
         QCOMPARE(started->Edit1->text(), QString());
         started->show();
@@ -186,7 +185,7 @@ private slots:
         // A second import replaces every row, wherever it was.
         form_->inputTable().SetCell(0, 1000, "far away");
         QVERIFY(actions(*form_)->openFile(file("two.tsv", "2022-02-01\t1\n2022-02-02\t2\n")));
-        QCOMPARE(form_->session().InputCount(), 2);
+        QCOMPARE(form_->form().InputCount(), 2);
         QCOMPARE(Cell(*form_, 0, 3), "");
         QCOMPARE(Cell(*form_, 0, 1000), "");
         QCOMPARE(form_->Edit2->text(), QString("31.03.2023"));
@@ -218,7 +217,7 @@ private slots:
         for (const auto& c : cases) {
             QCOMPARE(ErrorBoxOf([&] { QVERIFY(!actions(*form_)->openFile(c.path)); }), c.box);
             QCOMPARE(form_->Edit1->text(), QString("2"));
-            QCOMPARE(form_->session().InputCount(), 2);
+            QCOMPARE(form_->form().InputCount(), 2);
             QCOMPARE(Cell(*form_, 0, 1), "12.01.2022");
             QCOMPARE(Cell(*form_, 1, 1), "7");
             QCOMPARE(form_->Edit2->text(), QString("31.12.2025"));
@@ -277,9 +276,9 @@ private slots:
         QCOMPARE(saveDialogs_, 2);
 
         const auto other = makeWindow(kAmerican);
-        QVERIFY(OpenFileInWindow(*other, path));
+        QVERIFY(actions(*other)->openFile(path));
         QCOMPARE(other->Edit1->text(), QString("4"));
-        QCOMPARE(other->session().InputCount(), 3);
+        QCOMPARE(other->form().InputCount(), 3);
         QCOMPARE(other->inputTable().RowCount(), 4);
         QCOMPARE(Cell(*other, 0, 1), "1/12/2022");
         QCOMPARE(Cell(*other, 1, 1), "14.5");

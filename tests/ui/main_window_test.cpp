@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/string_grid.h"
+#include "ui/grid/string_grid.h"
 #include "window_test_support.h"
 
 using namespace torv;
@@ -25,7 +25,7 @@ class MainWindowTest : public QObject {
 private:
     std::unique_ptr<TForm2> form_;
 
-    int32_t inputCount() const { return form_->session().InputCount(); }
+    int32_t inputCount() const { return form_->form().InputCount(); }
     int eventCount() const {
         const auto record = form_->session().Record();
         return record ? static_cast<int>(record->events.size()) : 0;
@@ -44,7 +44,8 @@ private:
 
 private slots:
     void init() {
-        form_ = std::make_unique<TForm2>(RegionalSettings{});  // dd.MM.yyyy, decimal comma
+        form_ = std::make_unique<testing::AssembledWindow>(
+            RegionalSettings{});  // dd.MM.yyyy, decimal comma
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -189,7 +190,8 @@ private slots:
         for (int r = 0; r < 5; ++r) typeRow(r + 1, rows[r][0], rows[r][1]);
         QTest::keyClicks(form_->Edit2, "30.06.2001");
         QTest::keyClicks(form_->Edit3, "0");
-        const ErrorBox box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        const ErrorBox box =
+            WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         QVERIFY(!box.shown);
         QVERIFY(eventCount() > 0);
         QCOMPARE(form_->resultTable().RowCount(), 1 + std::max(1, eventCount()));
@@ -219,7 +221,8 @@ private slots:
         QVERIFY(TypeExampleRows(*form_, name));
         form_->Edit2->setText(endDate);
         form_->Edit3->setText(threshold);
-        const ErrorBox box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        const ErrorBox box =
+            WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         QVERIFY(!box.shown);
         QString shown;
         const CellTable& result = form_->resultTable();
@@ -236,7 +239,8 @@ private slots:
         confirm("1");
         typeRow(1, "01.01.2001", "1");
         form_->Edit2->setText("32.01.2001");
-        const ErrorBox box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        const ErrorBox box =
+            WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         QVERIFY(box.shown);
         QCOMPARE(box.text, QString("'32.01.2001' is not a valid date and time."));
         QCOMPARE(box.title, QString("main_window_test"));
@@ -246,7 +250,8 @@ private slots:
         typeRow(2, "15.01.2001", "2");
         form_->Edit2->setText("01.03.2001");
         form_->Edit3->setText("-1");
-        const ErrorBox none = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        const ErrorBox none =
+            WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         QVERIFY(!none.shown);
     }
 
@@ -290,7 +295,8 @@ private slots:
             }
         });
         timer.start();
-        const ErrorBox box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        const ErrorBox box =
+            WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
         timer.stop();
         QVERIFY(dialogSeen);
         QVERIFY(!box.shown);

@@ -7,14 +7,14 @@
 #include <QFont>
 #include <QWidget>
 
-#include "calc/run/run_session.h"
-#include "ui/string_grid.h"
-#include "ui/window_tables.h"
+#include "form/run_form.h"
+#include "ui/grid/string_grid.h"
+#include "ui/window/window_tables.h"
 
 namespace torv {
 
 inline int ShowGridDemo() {
-    static RunSession session;
+    static RunForm session{RegionalSettings{}};
     session.WriteTableHeaders();
     CellTable& input = session.InputTable();
     CellTable& encoded = session.EncodedTable();

@@ -1,4 +1,4 @@
-#include "ui/string_grid.h"
+#include "ui/grid/string_grid.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "ui/grid/string_grid.h"
 #include "ui/qt_translations.h"
-#include "ui/string_grid.h"
-#include "ui/window_tables.h"
+#include "ui/window/window_tables.h"
 
 using namespace torv;
 

@@ -13,9 +13,24 @@
 #include <QtTest>
 #include <functional>
 
-#include "ui/main_window.h"
+#include "ui/features/window_features.h"
+#include "ui/window/main_window.h"
 
 namespace torv::testing {
+
+/// A main window with the features the program joins to it, which go
+/// before the window as the program has them go.
+class AssembledWindow : public TForm2 {
+public:
+    explicit AssembledWindow(RegionalSettings settings, RunSessionOptions options = {})
+        : TForm2(std::move(settings), options), features(*this) {}
+    WindowFeatures features;
+};
+
+/// The features of a window made as an AssembledWindow.
+inline WindowFeatures& FeaturesOf(TForm2& window) {
+    return static_cast<AssembledWindow&>(window).features;
+}
 
 /// What the last error box an action opened showed.
 struct ErrorBox {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "calc/angles/angle_store.h"
+#include "calc/angles/synthesis_angle.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/synthesis.h"
 #include "calc/trig/sincos_grid.h"
 
 namespace torv {

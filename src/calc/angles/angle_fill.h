@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/angles/angle_table.h"
-#include "calc/phases/run_context.h"
+#include "calc/base/run_context.h"
 #include "calc/store/work_store.h"
 
 // The steps of a run that compute the sine/cosine pairs its levels share.

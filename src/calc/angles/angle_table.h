@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calc/angles/stored_pair.h"
-#include "calc/run/run_limits.h"
+#include "calc/base/run_limits.h"
 
 namespace torv {
 

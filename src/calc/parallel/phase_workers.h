@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "calc/base/run_context.h"
 #include "calc/parallel/worker_pool.h"
-#include "calc/phases/run_context.h"
 
 namespace torv {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "calc/angles/angle_fill.h"
+#include "calc/base/float_store.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/float_store.h"
 #include "calc/phases/spectrum.h"
 #include "calc/phases/synthesis.h"
 #include "calc/phases/synthesis_batches.h"

@@ -6,9 +6,9 @@
 
 #include "calc/angles/angle_fill.h"
 #include "calc/angles/angle_table.h"
+#include "calc/base/constants.h"
+#include "calc/base/float_store.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/constants.h"
-#include "calc/phases/float_store.h"
 #include "calc/trig/sincos.h"
 #include "calc/trig/sincos_grid.h"
 

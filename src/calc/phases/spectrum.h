@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/phases/run_context.h"
+#include "calc/base/run_context.h"
 #include "calc/store/work_store.h"
 
 namespace torv {

@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "calc/angles/angle_table.h"
+#include "calc/base/constants.h"
+#include "calc/base/errors.h"
+#include "calc/base/float_store.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/constants.h"
-#include "calc/phases/float_store.h"
 #include "calc/phases/synthesis_batches.h"
-#include "calc/run/errors.h"
 #include "calc/trig/sincos.h"
 #include "calc/trig/sincos_grid.h"
 
@@ -25,8 +25,8 @@ inline void AddPeakTerm(double& sum, SinCosPair sc, long double sinSum, long dou
 
 // Peak bin `b`'s terms of the days `from`..`count` - 1, from pairs computed here.
 template <class Trig>
-void AddComputedTerms(const SynthesisDay* days, int from, int count, int32_t b,
-                      long double sinSum, long double cosSum, Trig trig, double* s) {
+void AddComputedTerms(const SynthesisDay* days, int from, int count, int32_t b, long double sinSum,
+                      long double cosSum, Trig trig, double* s) {
     for (int d = from; d < count; ++d) {
         AddPeakTerm(s[d], trig(SynthesisAngle(days[d], b), days[d].day * b), sinSum, cosSum);
     }
@@ -107,14 +107,6 @@ void SynthesizeDays(WorkStore& store, int64_t first, int64_t end, TrigKernel tri
 }
 
 }  // namespace
-
-SynthesisDay SynthesisDayOf(int32_t day) {
-    return {static_cast<long double>(day) * kTwoPi, day};
-}
-
-SynthesisDay SynthesisDayOf(double day) {
-    return {kTwoPi * static_cast<long double>(day), static_cast<int64_t>(day)};
-}
 
 long double Synthesis(const WorkStore& store, SynthesisDay day, TrigKernel trig) {
     return SynthesisOfLevel(&store.PeakBin[1], store.PeakCount, store.SinSum.data(),

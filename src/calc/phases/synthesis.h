@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "calc/phases/constants.h"
-#include "calc/phases/run_context.h"
+#include "calc/angles/synthesis_angle.h"
+#include "calc/base/run_context.h"
 #include "calc/store/work_store.h"
 
 namespace torv {
@@ -19,23 +19,6 @@ long double Synthesis(const WorkStore& store, int32_t day, TrigKernel trig = Tri
 /// The same for a day held as a double with a whole value (an event day):
 /// bit for bit the result of the integer form.
 long double Synthesis(const WorkStore& store, double day, TrigKernel trig = TrigKernel::Libm);
-
-/// A day as Synthesis takes it: the first product of every angle, formed as
-/// the day's integer or double form forms it, and the day as an integer, for
-/// the kernel's grid index.
-struct SynthesisDay {
-    long double dayTimesTwoPi;
-    int64_t day;
-};
-
-SynthesisDay SynthesisDayOf(int32_t day);
-SynthesisDay SynthesisDayOf(double day);
-
-/// The angle of `day` at `bin` as Synthesis forms it; whoever computes or
-/// stores a pair of Synthesis forms it here, so the pairs agree to the bit.
-inline long double SynthesisAngle(SynthesisDay day, int32_t bin) {
-    return (day.dayTimesTwoPi * static_cast<long double>(bin)) / kBinDivisor;
-}
 
 /// Synthesis at one day in either form.
 long double Synthesis(const WorkStore& store, SynthesisDay day, TrigKernel trig);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "calc/base/run_context.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/run_context.h"
 #include "calc/phases/synthesis.h"
 #include "calc/store/work_store.h"
 

@@ -1,6 +1,6 @@
 #include "calc/run/capacity_messages.h"
 
-#include "calc/run/run_limits.h"
+#include "calc/base/run_limits.h"
 #include "calc/text/russian_plural.h"
 
 namespace torv {
@@ -22,6 +22,14 @@ std::string WindowTooLongMessage(int64_t days) {
            "составляет " +
            CountOf(days, nouns::kDay) + ", больше допустимых " +
            CountOf(kWindowCapacity, nouns::kDay);
+}
+
+std::string DateOutOfRangeMessage() {
+    return "Дата вне допустимого диапазона: расчет возможен для дат с 1 по 9999 год";
+}
+
+std::string NotFiniteMessage() {
+    return "Значение или порог не является конечным числом";
 }
 
 }  // namespace torv

@@ -14,5 +14,9 @@ std::string NoInputRowsMessage(int64_t count);
 std::string TooManyInputRowsMessage(int64_t count);
 /// A forecast window of more days than the calculation holds.
 std::string WindowTooLongMessage(int64_t days);
+/// A date-time value outside years 1 to 9999, given as a value.
+std::string DateOutOfRangeMessage();
+/// An infinite or undefined value or threshold, given as a value.
+std::string NotFiniteMessage();
 
 }  // namespace torv

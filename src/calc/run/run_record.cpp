@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "calc/phases/float_store.h"
+#include "calc/base/float_store.h"
 #include "calc/phases/synthesis.h"
 
 namespace torv {

@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "calc/run/run_limits.h"
-#include "calc/text/regional_settings.h"
+#include "calc/base/run_limits.h"
 #include "calc/trig/sincos.h"
 
 namespace torv {
@@ -46,8 +45,6 @@ struct RecordedEvent {
 /// read this value instead of the storage, which the next run overwrites; it
 /// never changes once made, so it can be shared with other threads.
 struct RunRecord {
-    /// The regional settings the run's texts were converted with.
-    RegionalSettings settings;
     /// The sine/cosine the run used.
     TrigKernel trig = TrigKernel::Fast;
 

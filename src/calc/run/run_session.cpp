@@ -4,7 +4,8 @@
 
 #include "calc/angles/angle_store.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/run_driver.h"
+#include "calc/phases/level_cascade.h"
+#include "calc/run/load_input.h"
 #include "calc/store/work_store.h"
 
 namespace torv {
@@ -16,16 +17,19 @@ namespace {
 /// faults worth several percent of a short run.
 class RecordBuilder : public RunObserver {
 public:
-    RecordBuilder(std::shared_ptr<RunRecord> record, const TextContext& text, TrigKernel trig)
-        : record_(std::move(record)) {
-        record_->settings = text.settings;
+    RecordBuilder(std::shared_ptr<RunRecord> record, TrigKernel trig) : record_(std::move(record)) {
         record_->trig = trig;
-        record_->rows.clear();
     }
 
-    void RowRead(int32_t row, double dateTime, const WorkStore& store) override {
-        if (row == 1) record_->rows.reserve(static_cast<std::size_t>(store.InputCount));
-        record_->rows.push_back({store.DayIndex[row], dateTime, store.Value[row]});
+    /// The rows as the work storage holds them once the input is stored.
+    void InputStored(const RunInput& input, const WorkStore& store) {
+        std::vector<RecordedRow>& rows = record_->rows;
+        rows.clear();
+        rows.reserve(input.rows.size());
+        for (int32_t r = 1; r <= store.InputCount; ++r) {
+            rows.push_back({store.DayIndex[r], input.rows[static_cast<std::size_t>(r - 1)].dateTime,
+                            store.Value[r]});
+        }
     }
 
     void LevelSelected(int level, const WorkStore& store) override {
@@ -97,9 +101,6 @@ struct RunSession::State {
     AngleStore angles;
     RunControl control;
     RunContext context;
-    CellTable input{2, 5};
-    CellTable encoded{1, 5};
-    CellTable result{3, 2};
     std::shared_ptr<const RunRecord> record;
     /// An earlier record kept for its storage; reused once nobody else holds it.
     std::shared_ptr<RunRecord> spare;
@@ -110,38 +111,7 @@ RunSession::RunSession(RunSessionOptions options) : state_(std::make_unique<Stat
 
 RunSession::~RunSession() = default;
 
-CellTable& RunSession::InputTable() {
-    return state_->input;
-}
-CellTable& RunSession::EncodedTable() {
-    return state_->encoded;
-}
-CellTable& RunSession::ResultTable() {
-    return state_->result;
-}
-const CellTable& RunSession::InputTable() const {
-    return state_->input;
-}
-const CellTable& RunSession::EncodedTable() const {
-    return state_->encoded;
-}
-const CellTable& RunSession::ResultTable() const {
-    return state_->result;
-}
-
-void RunSession::WriteTableHeaders() {
-    torv::WriteTableHeaders(state_->input, state_->encoded, state_->result);
-}
-
-int32_t RunSession::InputCount() const {
-    return state_->store->InputCount;
-}
-
-void RunSession::ConfirmInputCount(std::string_view countText) {
-    torv::ConfirmInputCount(*state_->store, countText, state_->input);
-}
-
-void RunSession::Run(const RunTexts& texts, const TextContext& text, const PhaseRunner& runner) {
+void RunSession::Run(const RunInput& input, const PhaseRunner& runner) {
     State& s = *state_;
     s.control.Reset();
     s.recordIsLatest = false;
@@ -150,10 +120,16 @@ void RunSession::Run(const RunTexts& texts, const TextContext& text, const Phase
     std::shared_ptr<RunRecord> storage =
         s.spare && s.spare.use_count() == 1 ? std::move(s.spare) : std::make_shared<RunRecord>();
     s.spare.reset();
-    RecordBuilder builder(std::move(storage), text, s.context.trig);
+    RecordBuilder builder(std::move(storage), s.context.trig);
     try {
-        PerformRun(*s.store, texts, {s.input, s.encoded, s.result}, text, s.context, runner,
-                   &builder);
+        LoadRunInput(*s.store, input);
+        builder.InputStored(input, *s.store);
+        const std::function<void()> phases = [&] { LevelCascade(*s.store, s.context, &builder); };
+        if (runner) {
+            runner(phases);
+        } else {
+            phases();
+        }
     } catch (...) {
         s.spare = builder.Release();
         throw;
@@ -164,6 +140,14 @@ void RunSession::Run(const RunTexts& texts, const TextContext& text, const Phase
     // The previous record becomes the spare; whoever still shows it keeps it
     // unchanged, since a spare held elsewhere is never reused.
     s.spare = std::const_pointer_cast<RunRecord>(std::move(previous));
+}
+
+void RunSession::MarkRunFailed() {
+    state_->recordIsLatest = false;
+}
+
+int32_t RunSession::EventCount() const {
+    return state_->store->EventCount;
 }
 
 void RunSession::RequestCancel() {
@@ -186,8 +170,8 @@ RunPhaseTimes RunSession::PhaseTimes() const {
     const PhaseClock& clock = state_->control.clock;
     auto seconds = [&](RunPhase phase) { return clock.Seconds(static_cast<int>(phase)); };
     return {clock.Seconds(PhaseClock::kAngles), seconds(RunPhase::Spectrum),
-            seconds(RunPhase::WindowSynthesis),  seconds(RunPhase::EventDetection),
-            seconds(RunPhase::Residual),         seconds(RunPhase::LevelValues),
+            seconds(RunPhase::WindowSynthesis), seconds(RunPhase::EventDetection),
+            seconds(RunPhase::Residual),        seconds(RunPhase::LevelValues),
             seconds(RunPhase::Totals)};
 }
 

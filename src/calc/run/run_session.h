@@ -4,30 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
 
-#include "calc/run/cell_table.h"
-#include "calc/run/run_progress.h"
+#include "calc/base/run_progress.h"
+#include "calc/run/run_input.h"
 #include "calc/run/run_record.h"
-#include "calc/text/regional_settings.h"
 #include "calc/trig/sincos.h"
 
 namespace torv {
-
-/// The texts of the end-date and threshold fields as typed.
-struct RunTexts {
-    std::string endDate;
-    std::string threshold;
-};
-
-/// What the text conversions of a run follow.
-struct TextContext {
-    RegionalSettings settings;
-    /// Supplies the year of a date written without one and the century of
-    /// two-digit years.
-    CivilDate today;
-};
 
 /// How the calculation of a session's runs is carried out. Results are the
 /// same bit for bit whatever is chosen here, except for the sine/cosine.
@@ -60,9 +43,9 @@ struct RunPhaseTimes {
 
 /// The calculation behind one window (or one command line): the work storage
 /// that lives as long as the session, the threads that spread a run over the
-/// cores, and the three tables a run reads and writes (input rows, encoded
-/// dates, results). Everything a front end does with the calculation goes
-/// through here, so the steps of a run are written once.
+/// cores, and the record of the latest completed run. A run takes values and
+/// gives a record; turning texts into values and results into texts is the
+/// caller's business.
 ///
 /// Only one thread at a time may call the session, except for
 /// RequestCancel() and Progress(), which any thread may call while a run goes
@@ -74,41 +57,27 @@ public:
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
 
-    /// The input table: column 0 the date, column 1 the value of row r.
-    CellTable& InputTable();
-    /// The encoded-date table, written by every run.
-    CellTable& EncodedTable();
-    /// The result table, emptied and written by every run; its row count
-    /// only grows.
-    CellTable& ResultTable();
-    const CellTable& InputTable() const;
-    const CellTable& EncodedTable() const;
-    const CellTable& ResultTable() const;
-
-    /// Writes the header texts of the three tables into their row 0.
-    void WriteTableHeaders();
-
-    /// The confirmed number of input rows a run reads; 0 until the first
-    /// confirmation.
-    int32_t InputCount() const;
-
-    /// The count confirmation: converts the count text (the row-count integer
-    /// syntax), stores it as the input count and gives the input table that
-    /// many rows below its header row. Throws ConvertError, changing nothing.
-    void ConfirmInputCount(std::string_view countText);
-
     /// Carries out the calculation phases of a run: must call `phases` once,
     /// on any thread, and return when it has returned, rethrowing what it
     /// threw. A window uses it to keep repainting during a long run.
     using PhaseRunner = std::function<void(const std::function<void()>& phases)>;
 
-    /// One run, as one click on the run button performs it: empties the
-    /// previous result rows, converts the end date, the threshold and input
-    /// rows 1..InputCount, calculates (through `runner` when given) and writes
-    /// one result row per event. Throws the Error that ended the run
-    /// (RunCancelled after a cancel), leaving behind what the run had written.
-    /// A run that ends without error replaces the record; any other keeps it.
-    void Run(const RunTexts& texts, const TextContext& text, const PhaseRunner& runner = {});
+    /// One run: stores the input (refusing what the calculation cannot hold
+    /// with CapacityError), calculates through `runner` when given, and
+    /// records what it found. Throws the Error that ended the run
+    /// (RunCancelled after a cancel). A run that ends without error replaces
+    /// the record; any other keeps it and leaves the work storage as the
+    /// calculation left it.
+    void Run(const RunInput& input, const PhaseRunner& runner = {});
+
+    /// Marks the record as not the latest, for a caller whose run failed
+    /// before it reached Run (a text that did not convert).
+    void MarkRunFailed();
+
+    /// The number of events found by the latest run that reached event
+    /// detection, however it ended later; 0 before any. A table of results
+    /// that follows the runs empties this many rows before the next.
+    int32_t EventCount() const;
 
     /// Asks the running calculation to stop at its next unit of work; it then
     /// ends with RunCancelled. Any thread.

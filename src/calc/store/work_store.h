@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "calc/run/run_limits.h"
+#include "calc/base/run_limits.h"
 
 namespace torv {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "calc/run/errors.h"
+#include "calc/base/errors.h"
 #include "calc/text/text_conversions.h"
 
 namespace torv {

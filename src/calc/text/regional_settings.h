@@ -52,4 +52,12 @@ std::string DateSeparatorOfFormat(std::string_view shortDateFormat);
 /// dates without a year.
 CivilDate Today();
 
+/// What the text conversions of a run follow.
+struct TextContext {
+    RegionalSettings settings;
+    /// Supplies the year of a date written without one and the century of
+    /// two-digit years.
+    CivilDate today;
+};
+
 }  // namespace torv

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "../phases/phase_test_support.h"
+#include "calc/base/errors.h"
 #include "calc/parallel/phase_workers.h"
 #include "calc/phases/spectrum.h"
 #include "calc/phases/synthesis.h"
-#include "calc/run/errors.h"
 
 namespace torv {
 namespace {

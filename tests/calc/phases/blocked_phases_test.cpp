@@ -11,15 +11,15 @@
 #include <memory>
 #include <vector>
 
+#include "calc/base/constants.h"
+#include "calc/base/errors.h"
+#include "calc/base/float_store.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/constants.h"
-#include "calc/phases/float_store.h"
 #include "calc/phases/level_cascade.h"
-#include "calc/phases/run_driver.h"
 #include "calc/phases/spectrum.h"
 #include "calc/phases/synthesis.h"
-#include "calc/run/errors.h"
 #include "calc/trig/sincos.h"
+#include "form/run_form.h"
 #include "phase_test_support.h"
 
 namespace torv {

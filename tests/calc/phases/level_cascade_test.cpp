@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "calc/base/constants.h"
+#include "calc/base/errors.h"
+#include "calc/base/float_store.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/constants.h"
-#include "calc/phases/float_store.h"
 #include "calc/phases/spectrum.h"
 #include "calc/phases/synthesis.h"
-#include "calc/run/errors.h"
 #include "phase_test_support.h"
 
 namespace torv {
@@ -38,7 +38,6 @@ const Inputs kOtherRun = {{50, 61, 90, 120, 150}, {1.0, 2.0, -3.0, 4.5, 0.25}, 3
 /// The peak count of every level, as the cascade selects them.
 struct PeakCounts : RunObserver {
     std::vector<int32_t> count = std::vector<int32_t>(kLevelCount + 1);
-    void RowRead(int32_t, double, const WorkStore&) override {}
     void LevelSelected(int level, const WorkStore& store) override {
         count[level] = store.PeakCount;
     }

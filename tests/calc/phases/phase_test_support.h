@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "calc/base/errors.h"
+#include "calc/base/run_context.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/run_context.h"
-#include "calc/run/errors.h"
 #include "calc/store/work_store.h"
 
 namespace torv::testing {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "calc/base/constants.h"
+#include "calc/base/errors.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/constants.h"
-#include "calc/run/errors.h"
 #include "phase_test_support.h"
 
 namespace torv {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "calc/base/constants.h"
+#include "calc/base/errors.h"
+#include "calc/base/float_store.h"
 #include "calc/parallel/phase_workers.h"
-#include "calc/phases/constants.h"
-#include "calc/phases/float_store.h"
-#include "calc/run/errors.h"
 #include "phase_test_support.h"
 
 namespace torv {

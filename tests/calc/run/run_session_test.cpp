@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "calc/run/errors.h"
+#include "calc/base/errors.h"
+#include "calc/run/load_input.h"
 #include "calc/text/text_conversions.h"
 
 namespace torv {
@@ -15,25 +17,30 @@ namespace {
 
 const TextContext kText{RegionalSettings{}, CivilDate{2024, 6, 15}};
 
-void SetRows(RunSession& session, const std::vector<std::pair<std::string, std::string>>& rows) {
-    session.ConfirmInputCount(std::to_string(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        session.InputTable().SetCell(0, static_cast<int32_t>(i + 1), rows[i].first);
-        session.InputTable().SetCell(1, static_cast<int32_t>(i + 1), rows[i].second);
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+/// The run of rows, end date and threshold written as the window takes them.
+RunInput Input(const Rows& rows, const std::string& endDate, const std::string& threshold) {
+    RunInput input;
+    input.endDate = ParseDateText(endDate, kText.settings, kText.today);
+    input.threshold = static_cast<double>(ParseNumberText(threshold, kText.settings));
+    for (const auto& [date, value] : rows) {
+        input.rows.push_back({ParseDateText(date, kText.settings, kText.today),
+                              static_cast<double>(ParseNumberText(value, kText.settings))});
     }
+    return input;
 }
 
-const std::vector<std::pair<std::string, std::string>> kRows = {
-    {"01.01.2001 06:00", "3"}, {"20.01.2001", "-1"},      {"11.02.2001", "4"},
-    {"02.03.2001", "1,5"},     {"25.03.2001 18:30", "5"}, {"04.12.2000 12:00", "2"}};
+const Rows kRows = {{"01.01.2001 06:00", "3"}, {"20.01.2001", "-1"},
+                    {"11.02.2001", "4"},       {"02.03.2001", "1,5"},
+                    {"25.03.2001 18:30", "5"}, {"04.12.2000 12:00", "2"}};
 
-// The record holds what the run read and found, as the tables show it.
+// The record holds what the run read and found.
 TEST(RunSession, RecordHoldsWhatTheRunReadAndFound) {
     RunSession session({.threads = 2});
-    session.WriteTableHeaders();
     EXPECT_EQ(session.Record(), nullptr);
-    SetRows(session, kRows);
-    session.Run({"30.06.2001", "-0,5"}, kText);
+    EXPECT_EQ(session.EventCount(), 0);
+    session.Run(Input(kRows, "30.06.2001", "-0,5"));
     ASSERT_NE(session.Record(), nullptr);
     EXPECT_TRUE(session.RecordIsLatest());
     const RunRecord& r = *session.Record();
@@ -51,13 +58,9 @@ TEST(RunSession, RecordHoldsWhatTheRunReadAndFound) {
     EXPECT_EQ(r.WindowEnd(), 207);
 
     ASSERT_FALSE(r.events.empty());
-    const CellTable& result = session.ResultTable();
+    EXPECT_EQ(session.EventCount(), static_cast<int32_t>(r.events.size()));
     for (std::size_t p = 0; p < r.events.size(); ++p) {
         const RecordedEvent& e = r.events[p];
-        const auto row = static_cast<int32_t>(p + 1);
-        EXPECT_EQ(result.Cell(0, row), DateTimeToText(e.day + kDayEpoch, kText.settings));
-        EXPECT_EQ(result.Cell(1, row), NumberToText(e.total, kText.settings));
-        EXPECT_EQ(result.Cell(2, row), NumberToText(e.Level(kLevelCount), kText.settings));
         // An event is a strict maximum of the level-1 extension above the threshold.
         const std::size_t at = static_cast<std::size_t>(e.day - r.windowStart);
         EXPECT_EQ(e.Level(1), r.windowSynthesis[at]);
@@ -90,32 +93,34 @@ TEST(RunSession, RecordHoldsWhatTheRunReadAndFound) {
 // A failed or cancelled run keeps the record of the last good one and says so.
 TEST(RunSession, FailedAndCancelledRunsKeepTheRecord) {
     RunSession session({.threads = 1});
-    session.WriteTableHeaders();
-    SetRows(session, kRows);
-    session.Run({"30.06.2001", "0"}, kText);
+    session.Run(Input(kRows, "30.06.2001", "0"));
     const auto good = session.Record();
 
-    EXPECT_THROW(session.Run({"31.02.2001", "0"}, kText), ConvertError);
+    // A caller whose texts did not convert says so.
+    session.MarkRunFailed();
     EXPECT_EQ(session.Record(), good);
     EXPECT_FALSE(session.RecordIsLatest());
+    // Input the calculation does not hold.
+    EXPECT_THROW(session.Run(Input({}, "30.06.2001", "0")), CapacityError);
+    EXPECT_EQ(session.Record(), good);
 
     // A runner that cancels before the phases start.
     auto cancelling = [&](const std::function<void()>& phases) {
         session.RequestCancel();
         phases();
     };
-    EXPECT_THROW(session.Run({"30.06.2001", "0"}, kText, cancelling), RunCancelled);
+    EXPECT_THROW(session.Run(Input(kRows, "30.06.2001", "0"), cancelling), RunCancelled);
     EXPECT_EQ(session.Record(), good);
     EXPECT_FALSE(session.RecordIsLatest());
 
     // The next run works and replaces it.
-    session.Run({"30.06.2001", "1"}, kText);
+    session.Run(Input(kRows, "30.06.2001", "1"));
     EXPECT_NE(session.Record(), good);
     EXPECT_TRUE(session.RecordIsLatest());
     EXPECT_EQ(session.Record()->threshold, 1.0);
     EXPECT_EQ(good->threshold, 0.0);  // the old record never changes
-    session.Run({"30.06.2001", "2"}, kText);
-    session.Run({"30.06.2001", "3"}, kText);
+    session.Run(Input(kRows, "30.06.2001", "2"));
+    session.Run(Input(kRows, "30.06.2001", "3"));
     EXPECT_EQ(good->threshold, 0.0);
 }
 
@@ -144,44 +149,87 @@ bool SameRecord(const RunRecord& a, const RunRecord& b) {
 // larger ones keeps nothing of them.
 TEST(RunSession, ARecordInReusedStorageEqualsAFreshOne) {
     RunSession used({.threads = 1});
-    SetRows(used, {{"05.05.2005", "100"},
-                   {"06.07.2006", "-40"},
-                   {"01.01.2007", "7"},
-                   {"01.02.2007", "1"},
-                   {"09.09.2007", "2"},
-                   {"10.10.2008", "9"},
-                   {"11.11.2008", "3"}});
-    used.Run({"01.06.2010", "-100"}, kText);
-    used.Run({"01.06.2011", "-100"}, kText);
+    const Rows larger = {{"05.05.2005", "100"}, {"06.07.2006", "-40"}, {"01.01.2007", "7"},
+                         {"01.02.2007", "1"},   {"09.09.2007", "2"},   {"10.10.2008", "9"},
+                         {"11.11.2008", "3"}};
+    used.Run(Input(larger, "01.06.2010", "-100"));
+    used.Run(Input(larger, "01.06.2011", "-100"));
     ASSERT_GT(used.Record()->events.size(), 20u);
-    SetRows(used, kRows);
-    used.Run({"30.06.2001", "0"}, kText);
+    used.Run(Input(kRows, "30.06.2001", "0"));
 
     RunSession fresh({.threads = 1});
-    SetRows(fresh, kRows);
-    fresh.Run({"30.06.2001", "0"}, kText);
+    fresh.Run(Input(kRows, "30.06.2001", "0"));
     EXPECT_TRUE(SameRecord(*used.Record(), *fresh.Record()));
 }
 
-TEST(RunSession, CountConfirmationAndProgress) {
-    RunSession session;
-    session.WriteTableHeaders();
-    EXPECT_EQ(session.InputCount(), 0);
-    EXPECT_THROW(session.ConfirmInputCount("12 "), ConvertError);
-    EXPECT_EQ(session.InputCount(), 0);
-    session.ConfirmInputCount("$1F");
-    EXPECT_EQ(session.InputCount(), 31);
-    EXPECT_EQ(session.InputTable().RowCount(), 32);
-    EXPECT_EQ(session.Progress().phase, RunPhase::Idle);
+// A row's day index is its date-time less day 0, truncated toward zero: its
+// time of day never counts, and half a day before day 0 is day 0.
+TEST(LoadRunInput, DayIndices) {
+    auto store = std::make_unique<WorkStore>();
+    LoadRunInput(
+        *store, {{{36865, 1}, {36866, 2}, {36864, 3}, {36865.5, 4}, {36864.5, 5}}, 36892.75, -0.5});
+    const int32_t days[] = {0, 1, -1, 0, 0};
+    EXPECT_EQ(store->InputCount, 5);
+    for (int32_t r = 1; r <= 5; ++r) {
+        EXPECT_EQ(store->DayIndex[r], days[r - 1]) << r;
+        EXPECT_EQ(store->Value[r], r);
+    }
+    EXPECT_EQ(store->DayOffset[4], 0.5);
+    EXPECT_EQ(store->DayOffset[5], -0.5);
+    EXPECT_EQ(store->EndDate(), 36892.75);
+    EXPECT_EQ(store->EndDay, 27);
+    EXPECT_EQ(store->Threshold, -0.5);
+}
 
-    SetRows(session, kRows);
+TEST(RunSession, Progress) {
+    RunSession session;
+    EXPECT_EQ(session.Progress().phase, RunPhase::Idle);
     RunProgress seen;
-    session.Run({"30.06.2001", "0"}, kText, [&](const std::function<void()>& phases) {
+    session.Run(Input(kRows, "30.06.2001", "0"), [&](const std::function<void()>& phases) {
         phases();
         seen = session.Progress();
     });
     EXPECT_EQ(seen.phase, RunPhase::Totals);
     EXPECT_EQ(seen.level, kLevelCount);
+}
+
+// Values no text converts to are refused before anything is stored; the
+// capacities are those a window's run has.
+TEST(RunSession, RefusesInputItCannotHold) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        double endDate, threshold, dateTime, value;
+        std::string message;
+    };
+    const std::string range =
+        "Дата вне допустимого диапазона: расчет возможен для дат с 1 по 9999 год";
+    const std::string finite = "Значение или порог не является конечным числом";
+    const Case cases[] = {
+        {"end date infinite", inf, 0, 36900, 1, range},
+        {"end date past year 9999", 2958466, 0, 36900, 1, range},
+        {"row before year 1", 37000, 0, -693594, 1, range},
+        {"row undefined", 37000, 0, nan, 1, range},
+        {"threshold undefined", 37000, nan, 36900, 1, finite},
+        {"value infinite", 37000, 0, 36900, -inf, finite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSession session({.threads = 1});
+        RunInput input{{{36890, 2}, {c.dateTime, c.value}}, c.endDate, c.threshold};
+        try {
+            session.Run(input);
+            ADD_FAILURE() << "no error";
+        } catch (const CapacityError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(session.Record(), nullptr);
+    }
+    // The first and last instants of the calendar are dates.
+    RunSession session({.threads = 1});
+    EXPECT_NO_THROW(CheckInputValues({{{-693593.9, 1}, {2958465.99, 2}}, 2958465.5, 0}));
+    EXPECT_THROW(session.Run({std::vector<InputRow>(20001, {36900, 1}), 37000, 0}), CapacityError);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "calc/run/errors.h"
+#include "calc/base/errors.h"
 #include "calc/text/text_conversions.h"
 
 namespace torv {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "calc/run/errors.h"
+#include "calc/base/errors.h"
 #include "calc/text/text_conversions.h"
 
 namespace torv {

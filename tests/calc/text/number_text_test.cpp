@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "calc/phases/float_store.h"
-#include "calc/run/errors.h"
+#include "calc/base/errors.h"
+#include "calc/base/float_store.h"
 #include "calc/text/text_conversions.h"
 
 namespace torv {

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Checks the include rules that keep the layers apart (see CONTRIBUTING.md):
+# inside src/calc a file includes headers of its own folder and of lower
+# layers only, and nothing from outside calc; the calculation knows no cell
+# tables; torv-cli includes nothing of the window.
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+# The layers of src/calc, from the bottom; folders on one line are one layer
+# and do not include each other.
+layers=("base" "trig text" "store" "parallel" "angles" "phases" "run")
+
+rank_of() {
+    local i
+    for i in "${!layers[@]}"; do
+        for folder in ${layers[$i]}; do
+            if [ "$folder" = "$1" ]; then echo "$i"; return; fi
+        done
+    done
+    echo -1
+}
+
+failures=0
+fail() {
+    echo "$1"
+    failures=$((failures + 1))
+}
+
+while IFS= read -r file; do
+    folder=$(echo "$file" | cut -d/ -f3)
+    own=$(rank_of "$folder")
+    if [ "$own" -lt 0 ]; then
+        fail "$file: folder src/calc/$folder is not one of the layers"
+        continue
+    fi
+    while IFS= read -r included; do
+        case "$included" in
+            calc/*)
+                target=$(echo "$included" | cut -d/ -f2)
+                rank=$(rank_of "$target")
+                if [ "$target" != "$folder" ] && { [ "$rank" -lt 0 ] || [ "$rank" -ge "$own" ]; }; then
+                    fail "$file includes $included, from a layer not below its own"
+                fi
+                ;;
+            */*)
+                fail "$file includes $included, from outside the calculation"
+                ;;
+        esac
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find src/calc -name '*.h' -o -name '*.cpp' | sort)
+
+if grep -rln 'CellTable' src/calc; then
+    fail "the calculation names a cell table (above)"
+fi
+if grep -rln '#include "ui/' src/cli; then
+    fail "torv-cli includes the window's headers (above)"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures include rule(s) broken"
+    exit 1
+fi
+echo "include rules hold"

@@ -1,0 +1,43 @@
+#include "calc/run/load_input.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "calc/base/errors.h"
+#include "calc/base/float_store.h"
+#include "calc/base/run_limits.h"
+#include "calc/run/capacity_messages.h"
+
+namespace torv {
+
+namespace {
+
+int32_t TruncateToDay(long double value) {
+    return static_cast<int32_t>(std::trunc(value));
+}
+
+}  // namespace
+
+void LoadRunInput(WorkStore& store, const RunInput& input) {
+    CheckInputValues(input);
+    store.EndDate() = input.endDate;
+    store.Threshold = input.threshold;
+    store.EndDay = TruncateToDay(static_cast<long double>(store.EndDate()) -
+                                 static_cast<long double>(kDayEpoch));
+
+    CheckInputRowCount(static_cast<int64_t>(input.rows.size()));
+    const auto n = static_cast<int32_t>(input.rows.size());
+    store.InputCount = n;
+    for (int32_t r = 1; r <= n; ++r) {
+        const InputRow& row = input.rows[static_cast<std::size_t>(r - 1)];
+        store.Value[r] = row.value;
+        store.DayOffset[r] = StoreDouble(static_cast<long double>(row.dateTime) -
+                                         static_cast<long double>(kDayEpoch));
+        store.DayIndex[r] = TruncateToDay(store.DayOffset[r]);
+    }
+
+    const long long windowDays = static_cast<long long>(store.EndDay) - store.DayIndex[n] + 1;
+    if (windowDays > kWindowCapacity) throw CapacityError(WindowTooLongMessage(windowDays));
+}
+
+}  // namespace torv

@@ -1,0 +1,38 @@
+#include "calc/run/run_input.h"
+
+#include <cmath>
+
+#include "calc/base/errors.h"
+#include "calc/base/run_limits.h"
+#include "calc/run/capacity_messages.h"
+
+namespace torv {
+
+namespace {
+
+/// The date-time values of 1 January of year 1 and of the last instant of
+/// 31 December 9999, the range every date text converts into.
+constexpr double kFirstDateTime = -693593.0;
+constexpr double kEndDateTime = 2958466.0;
+
+bool IsDateTime(double value) {
+    return std::isfinite(value) && value > kFirstDateTime - 1.0 && value < kEndDateTime;
+}
+
+}  // namespace
+
+void CheckInputRowCount(int64_t count) {
+    if (count < 1) throw CapacityError(NoInputRowsMessage(count));
+    if (count > kInputCapacity) throw CapacityError(TooManyInputRowsMessage(count));
+}
+
+void CheckInputValues(const RunInput& input) {
+    if (!IsDateTime(input.endDate)) throw CapacityError(DateOutOfRangeMessage());
+    if (!std::isfinite(input.threshold)) throw CapacityError(NotFiniteMessage());
+    for (const InputRow& row : input.rows) {
+        if (!IsDateTime(row.dateTime)) throw CapacityError(DateOutOfRangeMessage());
+        if (!std::isfinite(row.value)) throw CapacityError(NotFiniteMessage());
+    }
+}
+
+}  // namespace torv

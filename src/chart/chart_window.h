@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QString>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "calc/run/run_record.h"
+#include "calc/text/regional_settings.h"
+#include "chart/history_fit.h"
+
+class QCustomPlot;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QTableWidget;
+
+namespace torv {
+
+class EventPlot;
+class ForecastPlot;
+class SpectrumPlot;
+
+/// The forecast chart: a top-level window of its own beside the main window,
+/// with the Forecast, Spectrum and Event views of the run it is given.
+class ChartWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    enum Tab { ForecastTab = 0, SpectrumTab = 1, EventTab = 2 };
+
+    /// Dates and numbers are shown in `settings`, as the main window shows them.
+    explicit ChartWindow(RegionalSettings settings);
+    ~ChartWindow() override;
+
+    /// Shows a run's record; `latest` false adds the note that it is not the
+    /// run of the latest input. A null record: no run has ended well yet.
+    void showRecord(std::shared_ptr<const RunRecord> record, bool latest);
+    const std::shared_ptr<const RunRecord>& record() const { return record_; }
+    /// Selects an event (its index in the record) in the Event view and
+    /// marks it in the Forecast view.
+    void chooseEvent(int event);
+    /// Selects an event and shows it in the middle of the Forecast view.
+    void centreOnEvent(int event);
+
+    /// The current view, at its size on screen, as PNG, SVG or PDF by the
+    /// extension; the message of what failed.
+    std::optional<QString> saveImage(const QString& path);
+    void copyImage();
+    /// Shows the current view whole.
+    void resetView();
+
+    ForecastPlot* forecast() const { return forecast_; }
+    SpectrumPlot* spectrum() const { return spectrum_; }
+    EventPlot* eventView() const { return event_; }
+    QCustomPlot* currentPlot() const;
+    QTabWidget* tabs() const { return tabs_; }
+    /// The note that the run shown is not the latest; hidden when it is.
+    QLabel* staleNote() const { return staleNote_; }
+    /// True while the one-line "no run yet" stands in for the views.
+    bool showsNoRun() const;
+    QSpinBox* levelBox() const { return levelBox_; }
+    QRadioButton* byPeriodButton() const { return byPeriod_; }
+    QRadioButton* byBinButton() const { return byBin_; }
+    QTableWidget* strongestPeaks() const { return peaks_; }
+    QSpinBox* eventBox() const { return eventBox_; }
+
+signals:
+    /// The history fit of the record shown has been drawn.
+    void historyFitReady();
+    /// Something the user asked for failed (saving a picture): the message
+    /// to report.
+    void failed(const QString& message);
+
+private:
+    RegionalSettings settings_;
+    struct FitResult {
+        std::shared_ptr<const RunRecord> record;
+        std::optional<HistoryFit> fit;
+    };
+
+    QWidget* createForecastTab();
+    QWidget* createSpectrumTab();
+    QWidget* createEventTab();
+    void startHistoryFit();
+    void stopHistoryFit();
+    void historyFitFinished();
+    void fillStrongestPeaks();
+    void saveImageAs();
+
+    std::shared_ptr<const RunRecord> record_;
+    QLabel* staleNote_;
+    QStackedWidget* pages_;
+    QTabWidget* tabs_;
+    ForecastPlot* forecast_ = nullptr;
+    SpectrumPlot* spectrum_ = nullptr;
+    EventPlot* event_ = nullptr;
+    QSpinBox* levelBox_ = nullptr;
+    QRadioButton* byPeriod_ = nullptr;
+    QRadioButton* byBin_ = nullptr;
+    QTableWidget* peaks_ = nullptr;
+    QSpinBox* eventBox_ = nullptr;
+    QStackedWidget* eventPages_ = nullptr;
+    QList<QPushButton*> viewButtons_;
+
+    QFutureWatcher<FitResult> fitWatcher_;
+    std::shared_ptr<std::atomic<bool>> fitCancel_;
+};
+
+}  // namespace torv

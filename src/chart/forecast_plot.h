@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "calc/run/run_record.h"
+#include "calc/text/regional_settings.h"
+#include "chart/history_fit.h"
+
+class QCustomPlot;
+class QCPGraph;
+class QCPErrorBars;
+class QCPTextElement;
+class QCPRange;
+
+namespace torv {
+
+/// The Forecast view of a run on a QCustomPlot: the input rows as points,
+/// the level-1 synthesis over the history and its extension over the
+/// forecast window as lines, the threshold, and each event's level-1 value
+/// and total as markers joined by a line. The chart window and torv-cli's
+/// pictures both draw through this class, so they cannot drift apart.
+class ForecastPlot : public QObject {
+    Q_OBJECT
+
+public:
+    /// Dates and numbers are shown in `settings`.
+    ForecastPlot(QCustomPlot* plot, RegionalSettings settings);
+
+    QCustomPlot* plot() const { return plot_; }
+    /// Draws a run; the history fit stays empty until setHistoryFit.
+    void setRecord(std::shared_ptr<const RunRecord> record);
+    const std::shared_ptr<const RunRecord>& record() const { return record_; }
+    void setHistoryFit(const HistoryFit& fit);
+    /// False from setRecord until setHistoryFit.
+    bool hasHistoryFit() const { return hasFit_; }
+
+    /// Shows every series whole.
+    void resetRange();
+    /// Centres the time axis on an event (its index in the record), zooming in
+    /// when the whole run is shown.
+    void centreOnEvent(int event);
+    /// Marks an event's markers as selected; -1 clears the mark.
+    void highlightEvent(int event);
+    /// The event whose markers are marked, -1 for none.
+    int highlightedEvent() const { return highlighted_; }
+
+    /// The tooltip at a pixel position: the nearest point, line point or
+    /// marker with its date and value; empty when nothing is near.
+    QString tipText(const QPointF& pos) const;
+
+    QCPGraph* inputPoints() const { return input_; }
+    QCPGraph* historyFit() const { return fit_; }
+    QCPGraph* extension() const { return extension_; }
+    QCPGraph* threshold() const { return threshold_; }
+    QCPGraph* eventLevel1() const { return level1_; }
+    QCPGraph* eventTotals() const { return totals_; }
+    QCPErrorBars* eventShifts() const { return shifts_; }
+    QCPTextElement* title() const { return title_; }
+
+signals:
+    /// The user clicked an event's marker (its index in the record).
+    void eventChosen(int event);
+
+private:
+    RegionalSettings settings_;
+    /// The event drawn at index i of the marker series.
+    int eventAt(int markerIndex) const;
+    void userSelectionChanged();
+    void keepRangeSensible(const QCPRange& range);
+
+    QCustomPlot* plot_;
+    QCPTextElement* title_;
+    QCPGraph* fit_;
+    QCPGraph* extension_;
+    QCPGraph* threshold_;
+    QCPGraph* input_;
+    QCPGraph* level1_;
+    QCPGraph* totals_;
+    QCPErrorBars* shifts_;
+
+    std::shared_ptr<const RunRecord> record_;
+    /// Event indices in day order, the order of the marker series.
+    std::vector<int> eventOrder_;
+    double firstDay_ = 0;
+    double lastDay_ = 0;
+    int highlighted_ = -1;
+    bool hasFit_ = false;
+    /// True while the axes show the reset range: a late history fit may then
+    /// widen it.
+    bool atReset_ = true;
+    bool settingRange_ = false;
+};
+
+}  // namespace torv

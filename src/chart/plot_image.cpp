@@ -1,0 +1,95 @@
+#include "chart/plot_image.h"
+
+#include <qcustomplot.h>
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace torv {
+
+namespace {
+
+const QString kPictureTitle = QStringLiteral("Прогноз torv");
+
+/// Draws the plot as vectors, as QCustomPlot's own PDF export does.
+void DrawVectorized(QCustomPlot& plot, QPaintDevice& device, QSize size) {
+    QCPPainter painter(&device);
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    plot.toPainter(&painter, size.width(), size.height());
+    painter.end();
+}
+
+bool WritePicture(QCustomPlot& plot, ImageFormat format, QIODevice& file, QSize size) {
+    switch (format) {
+        case ImageFormat::Png: {
+            const QPixmap pixmap = plot.toPixmap(size.width(), size.height());
+            return !pixmap.isNull() && pixmap.save(&file, "PNG");
+        }
+        case ImageFormat::Svg: {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&file);
+            svg.setSize(size);
+            svg.setViewBox(QRect(QPoint(0, 0), size));
+            svg.setTitle(kPictureTitle);
+            DrawVectorized(plot, svg, size);
+            return true;
+        }
+        case ImageFormat::Pdf: {
+            QPdfWriter pdf(&file);
+            pdf.setCreator(QStringLiteral("torv"));
+            pdf.setTitle(kPictureTitle);
+            pdf.setResolution(72);
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            pdf.setPageSize(
+                QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+            DrawVectorized(plot, pdf, size);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<ImageFormat> ImageFormatOfPath(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png")) return ImageFormat::Png;
+    if (suffix == QLatin1String("svg")) return ImageFormat::Svg;
+    if (suffix == QLatin1String("pdf")) return ImageFormat::Pdf;
+    return std::nullopt;
+}
+
+QString UnknownImageFormatMessage(const QString& path) {
+    return QStringLiteral(
+               "Не понятно, в каком виде сохранить «%1»: имя файла должно "
+               "оканчиваться на .png, .svg или .pdf")
+        .arg(path);
+}
+
+std::optional<QString> SavePlotImage(QCustomPlot& plot, const QString& path, QSize size) {
+    const std::optional<ImageFormat> format = ImageFormatOfPath(path);
+    if (!format) return UnknownImageFormatMessage(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return QStringLiteral("Не удалось создать «%1»: %2").arg(path, file.errorString());
+    }
+    if (!WritePicture(plot, *format, file, size)) {
+        file.cancelWriting();
+        return QStringLiteral("Не удалось нарисовать изображение для «%1»").arg(path);
+    }
+    if (!file.commit()) {
+        return QStringLiteral("Не удалось записать «%1»: %2").arg(path, file.errorString());
+    }
+    return std::nullopt;
+}
+
+void CopyPlotImage(QCustomPlot& plot) {
+    QGuiApplication::clipboard()->setImage(plot.toPixmap().toImage());
+}
+
+}  // namespace torv

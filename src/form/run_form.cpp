@@ -1,0 +1,166 @@
+#include "form/run_form.h"
+
+#include <limits>
+
+#include "calc/base/errors.h"
+#include "calc/base/float_store.h"
+#include "calc/base/run_limits.h"
+#include "calc/text/text_conversions.h"
+#include "form/table_headers.h"
+
+namespace torv {
+
+namespace {
+
+/// The result table grows by one row for every row after the first that a
+/// run empties or writes; it never shrinks.
+void GrowResultRows(CellTable& result, int32_t row) {
+    if (row > 1 && result.RowCount() < std::numeric_limits<int32_t>::max()) {
+        result.SetRowCount(result.RowCount() + 1);
+    }
+}
+
+void EmptyResultRows(int32_t count, CellTable& result) {
+    for (int32_t r = 1; r <= count; ++r) {
+        GrowResultRows(result, r);
+        for (int col = 0; col < 3; ++col) result.SetCell(col, r, std::string());
+    }
+}
+
+}  // namespace
+
+RunInput ReadRunFields(std::string_view endDate, std::string_view threshold,
+                       const TextContext& text) {
+    RunInput run;
+    run.endDate = ParseDateText(endDate, text.settings, text.today);
+    run.threshold = StoreDouble(ParseNumberText(threshold, text.settings));
+    return run;
+}
+
+void ReadRunRows(int32_t count, const CellTable& input, CellTable& encoded, const TextContext& text,
+                 RunInput& run) {
+    CheckInputRowCount(count);
+    run.rows.reserve(static_cast<std::size_t>(count));
+    for (int32_t r = 1; r <= count; ++r) {
+        const double d = ParseDateText(input.Cell(0, r), text.settings, text.today);
+        const double value = StoreDouble(ParseNumberText(input.Cell(1, r), text.settings));
+        encoded.SetCell(0, r, NumberToText(d, text.settings));
+        run.rows.push_back({d, value});
+    }
+}
+
+void WriteResultRows(const RunRecord& record, CellTable& result, const RegionalSettings& settings) {
+    int32_t r = 0;
+    for (const RecordedEvent& event : record.events) {
+        GrowResultRows(result, ++r);
+        result.SetCell(0, r, DateTimeToText(event.day + kDayEpoch, settings));
+        result.SetCell(1, r, NumberToText(event.total, settings));
+        result.SetCell(2, r, NumberToText(event.Level(kLevelCount), settings));
+    }
+}
+
+RunForm::RunForm(RegionalSettings settings, RunSessionOptions options)
+    : settings_(std::move(settings)), session_(options) {}
+
+void RunForm::WriteTableHeaders() {
+    for (int col = 0; col < 2; ++col) input_.SetCell(col, 0, std::string(kInputHeaders[col]));
+    encoded_.SetCell(0, 0, std::string(kEncodedDateHeader));
+    for (int col = 0; col < 3; ++col) result_.SetCell(col, 0, std::string(kResultHeaders[col]));
+}
+
+void RunForm::ConfirmInputCount(std::string_view countText) {
+    const int32_t n = ParseIntegerText(countText);
+    inputCount_ = n;
+    // n + 1 in two's complement: 2147483647 wraps to the smallest Int32.
+    input_.SetRowCount(static_cast<int32_t>(static_cast<uint32_t>(n) + 1u));
+}
+
+void RunForm::RunReading(const std::function<void(RunInput&, const TextContext&)>& readRows,
+                         CivilDate today, const RunSession::PhaseRunner& runner) {
+    EmptyResultRows(session_.EventCount(), result_);
+    const TextContext text{settings_, today};
+    RunInput input;
+    try {
+        input = ReadRunFields(endDate_, threshold_, text);
+        readRows(input, text);
+    } catch (...) {
+        session_.MarkRunFailed();
+        throw;
+    }
+    session_.Run(input, runner);
+    WriteResultRows(*session_.Record(), result_, settings_);
+}
+
+void RunForm::Run(CivilDate today, const RunSession::PhaseRunner& runner) {
+    RunReading(
+        [this](RunInput& input, const TextContext& text) {
+            ReadRunRows(inputCount_, input_, encoded_, text, input);
+        },
+        today, runner);
+}
+
+void RunForm::RunRows(const std::vector<InputRow>& rows, CivilDate today,
+                      const RunSession::PhaseRunner& runner) {
+    RunReading(
+        [&](RunInput& input, const TextContext& text) {
+            CheckInputRowCount(static_cast<int64_t>(rows.size()));
+            int32_t r = 0;
+            for (const InputRow& row : rows)
+                encoded_.SetCell(0, ++r, NumberToText(row.dateTime, text.settings));
+            input.rows = rows;
+        },
+        today, runner);
+}
+
+FormTexts RunForm::Texts() const {
+    FormTexts texts;
+    texts.settings = settings_;
+    texts.count = count_;
+    texts.endDate = endDate_;
+    texts.threshold = threshold_;
+    // A count of 0 cannot be told from none; either way a run reads no row.
+    if (inputCount_ != 0) texts.confirmedCount = inputCount_;
+    for (const int32_t row : input_.StoredRows()) {
+        if (row < 1) continue;
+        const std::string& date = input_.Cell(0, row);
+        const std::string& value = input_.Cell(1, row);
+        if (date.empty() && value.empty()) continue;
+        texts.rows.push_back({row, date, value});
+    }
+    return texts;
+}
+
+void RunForm::ClearInputRows() {
+    for (const int32_t row : input_.StoredRows()) {
+        if (row < 1) continue;
+        for (int col = 0; col < input_.ColCount(); ++col) {
+            if (!input_.Cell(col, row).empty()) input_.SetCell(col, row, std::string());
+        }
+    }
+}
+
+void RunForm::SetTexts(const FormTexts& texts) {
+    ClearInputRows();
+    if (texts.confirmedCount) ConfirmInputCount(std::to_string(*texts.confirmedCount));
+    count_ = texts.count;
+    for (const FormRow& row : texts.rows) {
+        input_.SetCell(0, row.row, row.date);
+        input_.SetCell(1, row.row, row.value);
+    }
+    endDate_ = texts.endDate;
+    threshold_ = texts.threshold;
+}
+
+void RunForm::SetInputRows(const std::vector<RowTexts>& rows) {
+    ClearInputRows();
+    count_ = std::to_string(rows.size());
+    ConfirmInputCount(count_);
+    int32_t r = 0;
+    for (const RowTexts& row : rows) {
+        ++r;
+        input_.SetCell(0, r, row.date);
+        input_.SetCell(1, r, row.value);
+    }
+}
+
+}  // namespace torv

@@ -1,0 +1,58 @@
+#include "ui/features/chart_feature.h"
+
+#include <QAction>
+
+#include "chart/chart_window.h"
+#include "ui/grid/string_grid.h"
+#include "ui/report/error_report.h"
+#include "ui/window/main_window.h"
+
+namespace torv {
+
+ChartFeature::ChartFeature(TForm2& window) : window_(window) {
+    auto* action = new QAction(QStringLiteral("График прогноза"), this);
+    action->setObjectName(QStringLiteral("chartAction"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    window.addTableAction(action);
+    connect(action, &QAction::triggered, this, &ChartFeature::open);
+    connect(&window, &TForm2::runFinished, this, [this] {
+        if (chart_ && chart_->isVisible()) refresh();
+    });
+    connect(window.StringGrid3, &StringGrid::cellActivated, this, [this](int, int row) {
+        open();
+        if (const int event = eventOfRow(row); event >= 0) chart_->centreOnEvent(event);
+    });
+    connect(window.StringGrid3, &StringGrid::currentCellChanged, this, [this](int, int row) {
+        if (!chart_) return;
+        if (const int event = eventOfRow(row); event >= 0) chart_->chooseEvent(event);
+    });
+}
+
+ChartFeature::~ChartFeature() = default;
+
+void ChartFeature::open() {
+    if (!chart_) {
+        chart_ = std::make_unique<ChartWindow>(window_.settings());
+        connect(chart_.get(), &ChartWindow::failed, this,
+                [](const QString& message) { ShowErrorReport(message.toStdString()); });
+    }
+    refresh();
+    chart_->show();
+    chart_->raise();
+    chart_->activateWindow();
+}
+
+void ChartFeature::refresh() {
+    chart_->showRecord(window_.session().Record(), window_.session().RecordIsLatest());
+}
+
+int ChartFeature::eventOfRow(int row) const {
+    if (!window_.session().RecordIsLatest() || !chart_->record() ||
+        chart_->record() != window_.session().Record()) {
+        return -1;
+    }
+    const int event = row - 1;
+    return event >= 0 && event < static_cast<int>(chart_->record()->events.size()) ? event : -1;
+}
+
+}  // namespace torv

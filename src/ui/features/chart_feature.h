@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace torv {
+
+class ChartWindow;
+class TForm2;
+
+/// Offers the forecast chart from the main window: the tables' context-menu
+/// item «График прогноза» with Ctrl+G, and a double click on a result row,
+/// which opens the chart centred on that row's event. The chart window is
+/// made on the first request, kept, and follows every run while it is open.
+class ChartFeature : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ChartFeature(TForm2& window);
+    ~ChartFeature() override;
+
+    /// The chart window once it was asked for; null before.
+    ChartWindow* chartWindow() const { return chart_.get(); }
+
+public slots:
+    /// Opens the chart window on the latest run, or raises it.
+    void open();
+
+private:
+    void refresh();
+    /// The event of result row `row`, or -1: row r holds event r - 1 while
+    /// the result table is that of the record shown.
+    int eventOfRow(int row) const;
+
+    TForm2& window_;
+    std::unique_ptr<ChartWindow> chart_;
+};
+
+}  // namespace torv

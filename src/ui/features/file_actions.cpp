@@ -1,0 +1,191 @@
+#include "ui/features/file_actions.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+
+#include "files/atomic_file.h"
+#include "files/event_table.h"
+#include "files/file_bytes.h"
+#include "files/file_messages.h"
+#include "files/result_export.h"
+#include "files/session_format.h"
+#include "ui/features/file_access.h"
+#include "ui/report/error_report.h"
+#include "ui/window/main_window.h"
+
+namespace torv {
+namespace {
+
+/// The one local file a drag carries, or an empty text.
+QString DraggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return QString();
+    const QUrl url = data->urls().front();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+/// The name with `suffix` added when it has none.
+QString WithSuffix(const QString& path, const QString& suffix) {
+    return QFileInfo(path).suffix().isEmpty() ? path + "." + suffix : path;
+}
+
+}  // namespace
+
+FileActions::FileActions(TForm2& window) : window_(window) {
+    setObjectName("FileActions");
+    auto action = [&](const QString& text, QKeySequence key, void (FileActions::*slot)()) {
+        auto* a = new QAction(text, &window);
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        window.addTableAction(a, TForm2::AllTableMenus);
+        return a;
+    };
+    open_ =
+        action(QStringLiteral("Открыть…"), QKeySequence(Qt::CTRL | Qt::Key_O), &FileActions::open);
+    save_ =
+        action(QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S), &FileActions::save);
+    saveAs_ = action(QStringLiteral("Сохранить как…"),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &FileActions::saveAs);
+    export_ = action(QStringLiteral("Экспорт результатов…"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                     &FileActions::exportResults);
+
+    // A file dropped anywhere on the window opens, over the fields too,
+    // which would otherwise take its name as text.
+    window.setAcceptDrops(true);
+    window.installEventFilter(this);
+    for (QLineEdit* edit : {window.Edit1, window.Edit2, window.Edit3})
+        edit->installEventFilter(this);
+}
+
+bool FileActions::openFile(const QString& path) {
+    if (!ReadyForFiles(window_)) return false;
+    const std::filesystem::path file = LocalPath(path);
+    const auto bytes = files::ReadFileBytes(file);
+    if (!bytes) {
+        ShowErrorReport(bytes.error());
+        return false;
+    }
+    const std::string notOpened = "Файл " + files::QuotedFileName(file) + " не открыт.\n";
+    if (files::LooksLikeSession(*bytes)) {
+        const auto session = files::SessionFromJson(*bytes);
+        if (!session) {
+            ShowErrorReport(notOpened + session.error());
+            return false;
+        }
+        ShowOpenedSession(window_, *session);
+        sessionPath_ = path;
+        return true;
+    }
+    const auto events = files::ReadEventTable(*bytes, {window_.settings(), Today()});
+    if (!events) {
+        ShowErrorReport(notOpened + events.error());
+        return false;
+    }
+    window_.setInputRows(files::RowTextsOf(*events));
+    return true;
+}
+
+bool FileActions::saveSessionTo(const QString& path) {
+    const auto written =
+        files::WriteFileAtomically(LocalPath(path), files::SessionToJson(window_.texts()));
+    if (!written) {
+        ShowErrorReport("Сеанс не сохранен.\n" + written.error());
+        return false;
+    }
+    sessionPath_ = path;
+    return true;
+}
+
+bool FileActions::exportResultsTo(const QString& path) {
+    const auto record = window_.session().Record();
+    if (!record) {
+        ShowErrorReport("Результатов пока нет: сначала выполните расчет");
+        return false;
+    }
+    const auto written = files::ExportResults(*record, files::WindowExportHeaders(),
+                                              window_.settings(), LocalPath(path));
+    if (!written) {
+        ShowErrorReport("Результаты не экспортированы.\n" + written.error());
+        return false;
+    }
+    return true;
+}
+
+void FileActions::open() {
+    if (!ReadyForFiles(window_)) return;
+    const QString path = dialogs_.open(
+        &window_, QStringLiteral("Открыть сеанс или таблицу событий"),
+        QStringLiteral("Сеансы и таблицы событий (*.torv *.csv *.tsv *.txt);;Сеансы torv "
+                       "(*.torv);;Таблицы событий (*.csv *.tsv *.txt);;Все файлы (*)"));
+    if (!path.isEmpty()) openFile(path);
+}
+
+void FileActions::save() {
+    if (sessionPath_.isEmpty()) {
+        saveAs();
+        return;
+    }
+    if (ReadyForFiles(window_)) saveSessionTo(sessionPath_);
+}
+
+void FileActions::saveAs() {
+    if (!ReadyForFiles(window_)) return;
+    const QString suggested = sessionPath_.isEmpty() ? QStringLiteral("Сеанс.torv") : sessionPath_;
+    const QString path = dialogs_.save(&window_, QStringLiteral("Сохранить сеанс"), suggested,
+                                       QStringLiteral("Сеансы torv (*.torv)"), nullptr);
+    if (!path.isEmpty()) saveSessionTo(WithSuffix(path, QStringLiteral("torv")));
+}
+
+void FileActions::exportResults() {
+    if (!ReadyForFiles(window_)) return;
+    if (!window_.session().Record()) {
+        ShowErrorReport("Результатов пока нет: сначала выполните расчет");
+        return;
+    }
+    if (!window_.session().RecordIsLatest()) {
+        ShowErrorReport(
+            "Последний расчет не завершился, и таблица результатов пуста: выполните расчет "
+            "заново, чтобы экспортировать его результаты");
+        return;
+    }
+    const QString xlsx = QStringLiteral("Книга Excel (*.xlsx)");
+    QString filter = xlsx;
+    const QString path = dialogs_.save(&window_, QStringLiteral("Экспорт результатов"),
+                                       QStringLiteral("Результаты.xlsx"),
+                                       xlsx + QStringLiteral(";;Текст CSV (*.csv)"), &filter);
+    if (path.isEmpty()) return;
+    exportResultsTo(
+        WithSuffix(path, filter == xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv")));
+}
+
+bool FileActions::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (DraggedFile(drag->mimeData()).isEmpty()) break;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString path = DraggedFile(drop->mimeData());
+            if (path.isEmpty()) break;
+            drop->acceptProposedAction();
+            // Opened once the drop has ended: an error box must not open
+            // inside the drag.
+            QTimer::singleShot(0, this, [this, path] { openFile(path); });
+            return true;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace torv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "ui/features/file_dialogs.h"
+
+class QAction;
+
+namespace torv {
+
+class TForm2;
+
+/// The window's files: Открыть… (a session or a table of events),
+/// Сохранить and Сохранить как… (a session), Экспорт результатов… (CSV or
+/// XLSX), each in the tables' context menus with its shortcut, and a file
+/// dropped on the window. Failures are reported in the window's error box
+/// and change nothing.
+class FileActions : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FileActions(TForm2& window);
+
+    /// Opens a session or imports a table of events, by the file's content.
+    bool openFile(const QString& path);
+    /// Saves the window's session there; it becomes the file Сохранить
+    /// writes.
+    bool saveSessionTo(const QString& path);
+    /// Exports the latest run's results there, CSV or XLSX by the extension.
+    bool exportResultsTo(const QString& path);
+
+    /// The session file Сохранить writes without asking; empty until a
+    /// session was opened or saved.
+    const QString& sessionPath() const { return sessionPath_; }
+    void setDialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
+
+    QAction* openAction() const { return open_; }
+    QAction* saveAction() const { return save_; }
+    QAction* saveAsAction() const { return saveAs_; }
+    QAction* exportAction() const { return export_; }
+
+public slots:
+    void open();
+    void save();
+    void saveAs();
+    void exportResults();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TForm2& window_;
+    FileDialogs dialogs_ = FileDialogs::Platform();
+    QString sessionPath_;
+    QAction* open_;
+    QAction* save_;
+    QAction* saveAs_;
+    QAction* export_;
+};
+
+}  // namespace torv

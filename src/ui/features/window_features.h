@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include "ui/features/chart_feature.h"
+#include "ui/features/file_actions.h"
+#include "ui/features/session_autosave.h"
+
+namespace torv {
+
+class TForm2;
+
+/// The features a main window offers beyond its 13 controls (context-menu
+/// items, shortcuts, drops, windows of their own), each given the window
+/// it serves. The program makes them right after the window; they must go
+/// before it.
+struct WindowFeatures {
+    explicit WindowFeatures(TForm2& window) : files(window), autosave(window), chart(window) {}
+
+    FileActions files;
+    SessionAutosave autosave;
+    ChartFeature chart;
+};
+
+/// Opens `path` with `files` once its window is on the screen in its start
+/// state, for `torv FILE`; returns at once.
+void OpenFileOnceShown(TForm2& window, FileActions& files, const QString& path);
+
+}  // namespace torv

@@ -1,0 +1,253 @@
+#include "ui/window/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <exception>
+#include <limits>
+#include <optional>
+
+#include "calc/base/errors.h"
+#include "ui/grid/string_grid.h"
+#include "ui/report/error_report.h"
+#include "ui/window/run_progress.h"
+#include "ui/window/window_tables.h"
+
+namespace torv {
+
+namespace {
+
+constexpr int kClientWidth = 837;
+constexpr int kClientHeight = 655;
+constexpr int kLeft = 222;
+constexpr int kTop = 169;
+
+struct Geometry {
+    int left, top, width, height;
+};
+
+QRect Scaled(Geometry g, double scale) {
+    auto s = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
+    return QRect(s(g.left), s(g.top), s(g.width), s(g.height));
+}
+
+QFont WindowFont() {
+    QFont font;
+    // Where the original face is missing, a sans serif of similar width with
+    // Cyrillic letters.
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+// A field's name for a screen reader: the caption of the button beside it,
+// without the trailing dash that points at the field.
+QString FieldName(const QPushButton* caption) {
+    QString name = caption->text().trimmed();
+    while (name.endsWith(QLatin1Char('-'))) name = name.chopped(1).trimmed();
+    return name;
+}
+
+double ScreenScale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return 1.0;
+    const double dpi = screen->logicalDotsPerInchY();
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+}  // namespace
+
+TForm2::TForm2(RegionalSettings settings, RunSessionOptions options, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      form_(std::move(settings), options) {
+    setObjectName("Form2");
+    setWindowTitle(QStringLiteral("Form2"));
+    setFont(WindowFont());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    const double scale = ScreenScale();
+    createControls(scale);
+    setFixedSize(Scaled({0, 0, kClientWidth, kClientHeight}, scale).size());
+    move(kLeft, kTop);
+    FormCreate();
+    StringGrid1->setFocus();
+}
+
+void TForm2::addTableAction(QAction* action, int menus) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    if (menus & InputMenu) StringGrid1->addMenuActions({action});
+    if (menus & ResultMenu) StringGrid3->addMenuActions({action});
+}
+
+TForm2::~TForm2() {
+    // The grids listen to the session's tables, which go before the window's
+    // children would.
+    delete StringGrid1;
+    delete StringGrid2;
+    delete StringGrid3;
+}
+
+void TForm2::createControls(double scale) {
+    auto button = [&](const char* name, const QString& caption, Geometry g) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setGeometry(Scaled(g, scale));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::StrongFocus);
+        return b;
+    };
+    auto edit = [&](const char* name, Geometry g) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setMaxLength(std::numeric_limits<int>::max());  // fields have no length limit
+        e->setGeometry(Scaled(g, scale));
+        return e;
+    };
+    auto grid = [&](const char* name, CellTable* table, StringGrid::Settings s, Geometry g) {
+        auto* t = new StringGrid(table, std::move(s), scale, this);
+        t->setObjectName(name);
+        t->setGeometry(Scaled(g, scale));
+        return t;
+    };
+
+    // Created in tab order.
+    StringGrid1 = grid("StringGrid1", &inputTable(), InputTableSettings(), {208, 192, 329, 137});
+    StringGrid2 =
+        grid("StringGrid2", &encodedTable(), EncodedDateTableSettings(), {624, 240, 185, 137});
+    StringGrid2->hide();
+    StringGrid3 = grid("StringGrid3", &resultTable(), ResultTableSettings(), {40, 432, 777, 169});
+    Button1 = button("Button1", QStringLiteral("Запуск РАСЧЕТА"), {48, 376, 123, 41});
+    Button2 = button("Button2", QStringLiteral("ТОРВ ДИАГНОСТИКА"), {96, 8, 249, 17});
+    Button7 = button("Button7", QStringLiteral("Расчет может занять 10 минут и более"),
+                     {192, 376, 257, 41});
+    Edit1 = edit("Edit1", {400, 32, 121, 21});
+    Button8 =
+        button("Button8", QStringLiteral("Нажмите для подтверждения количества вводных данных"),
+               {240, 144, 337, 41});
+    Edit2 = edit("Edit2", {312, 344, 121, 21});
+    Button3 =
+        button("Button3", QStringLiteral("Введите количество прогрнозируемых вводных данных - "),
+               {64, 32, 321, 25});
+    Button4 =
+        button("Button4", QStringLiteral("Введите дату окончания прогноза - "), {88, 344, 217, 25});
+    Edit3 = edit("Edit3", {400, 88, 121, 21});
+    Button5 =
+        button("Button5", QStringLiteral("Введите порог защиты от помех "), {64, 80, 321, 25});
+
+    Edit1->setAccessibleName(FieldName(Button3));
+    Edit2->setAccessibleName(FieldName(Button4));
+    Edit3->setAccessibleName(FieldName(Button5));
+    StringGrid1->setAccessibleName(QStringLiteral("Вводные данные"));
+    StringGrid2->setAccessibleName(QStringLiteral("Закодированные даты"));
+    StringGrid3->setAccessibleName(QStringLiteral("Результаты прогноза"));
+    // The caption in capitals would be spelt out letter by letter.
+    Button1->setAccessibleName(QStringLiteral("Запуск расчета"));
+    Button1->setAccessibleDescription(Button7->text());
+
+    QWidget* order[] = {StringGrid1, StringGrid2, StringGrid3, Button1, Button2, Button7, Edit1,
+                        Button8,     Edit2,       Button3,     Button4, Edit3,   Button5};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    // The form holds the fields' texts; the fields show and edit them.
+    const std::pair<QLineEdit*, void (RunForm::*)(std::string)> fields[] = {
+        {Edit1, &RunForm::SetCountText},
+        {Edit2, &RunForm::SetEndDateText},
+        {Edit3, &RunForm::SetThresholdText}};
+    for (const auto& [edit, set] : fields) {
+        connect(edit, &QLineEdit::textChanged, this, [this, set](const QString& text) {
+            (form_.*set)(text.toStdString());
+            emit fieldChanged();
+        });
+    }
+
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(Button8, &QPushButton::clicked, this, &TForm2::Button8Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm2::Button8Click);
+}
+
+void TForm2::FormCreate() {
+    form_.WriteTableHeaders();
+}
+
+void TForm2::Button8Click() {
+    confirmCount(Edit1->text().toStdString());
+}
+
+bool TForm2::confirmCount(const std::string& countText) {
+    if (running_) return false;
+    try {
+        form_.ConfirmInputCount(countText);
+    } catch (...) {
+        ShowErrorReport(FailureMessage(std::current_exception()));
+        return false;
+    }
+    return true;
+}
+
+void TForm2::showFieldTexts() {
+    const std::pair<QLineEdit*, const std::string*> fields[] = {{Edit1, &form_.CountText()},
+                                                                {Edit2, &form_.EndDateText()},
+                                                                {Edit3, &form_.ThresholdText()}};
+    for (const auto& [edit, text] : fields) {
+        const QString shown = QString::fromStdString(*text);
+        if (edit->text() != shown) edit->setText(shown);
+    }
+}
+
+void TForm2::setTexts(const FormTexts& texts) {
+    if (running_) return;
+    form_.SetTexts(texts);
+    showFieldTexts();
+}
+
+void TForm2::setInputRows(const std::vector<RowTexts>& rows) {
+    if (running_) return;
+    form_.SetInputRows(rows);
+    showFieldTexts();
+}
+
+void TForm2::Button1Click() {
+    if (running_) return;
+    running_ = true;
+    auto offThread = [this](const std::function<void()>& phases) {
+        RunOffThread(phases, form_.Session(), this, quietMs_);
+    };
+    // Whatever ends a run is reported like the run's own errors, so that no
+    // failure can end the program unexplained.
+    std::optional<std::string> failure;
+    try {
+        form_.Run(Today(), offThread);
+    } catch (const RunCancelled&) {
+        // Ends like a failed run, without a report.
+    } catch (...) {
+        failure = FailureMessage(std::current_exception());
+    }
+    running_ = false;
+    if (failure && !closeAfterRun_) ShowErrorReport(*failure);
+    emit runFinished(form_.Session().RecordIsLatest());
+    if (closeAfterRun_) close();
+}
+
+void TForm2::cancelRun() {
+    if (running_) form_.Session().RequestCancel();
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        // The run stops at its next unit of work; the window closes then.
+        closeAfterRun_ = true;
+        cancelRun();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace torv

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc/run/run_session.h"
+#include "calc/text/regional_settings.h"
+#include "form/run_form.h"
+
+class QAction;
+class QLineEdit;
+class QPushButton;
+
+namespace torv {
+
+class StringGrid;
+
+/// The main window: entry fields, the input, encoded-date and result tables,
+/// the run button and the count-confirm button, laid out at their fixed
+/// positions (in 96-dpi pixels, scaled by the screen's logical dpi / 96).
+class TForm2 : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Texts are converted following `settings`; runs compute as `options`
+    /// say (by default our kernels on all cores).
+    explicit TForm2(RegionalSettings settings, RunSessionOptions options = {},
+                    QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    /// The window's texts and tables without the widgets, and the
+    /// calculation behind them.
+    RunForm& form() { return form_; }
+    const RunForm& form() const { return form_; }
+    RunSession& session() { return form_.Session(); }
+    const RunSession& session() const { return form_.Session(); }
+    /// Milliseconds a run may take before the progress dialog shows.
+    void setQuietTime(int ms) { quietMs_ = ms; }
+    bool isRunning() const { return running_; }
+    /// Asks a running run to stop, as the dialog's Cancel does.
+    void cancelRun();
+
+    /// The tables whose context menus offer an action.
+    enum TableMenu { InputMenu = 1, ResultMenu = 2, AllTableMenus = InputMenu | ResultMenu };
+    /// Offers `action` in the context menus of the given tables; its
+    /// shortcut works with the focus anywhere in the window. The window keeps
+    /// its 13 controls: features beyond them are reached this way.
+    void addTableAction(QAction* action, int menus = AllTableMenus);
+
+    /// The regional settings the window's texts are converted with.
+    const RegionalSettings& settings() const { return form_.Settings(); }
+
+    CellTable& inputTable() { return form_.InputTable(); }
+    CellTable& encodedTable() { return form_.EncodedTable(); }
+    CellTable& resultTable() { return form_.ResultTable(); }
+    const CellTable& resultTable() const { return form_.ResultTable(); }
+
+    /// Everything typed into the window, exactly as it stands.
+    FormTexts texts() const { return form_.Texts(); }
+    /// Replaces everything typed by `texts`, written in the window's
+    /// settings, as RunForm::SetTexts does; the fields show the new texts.
+    void setTexts(const FormTexts& texts);
+    /// Replaces the input rows, as if their number had been typed into the
+    /// count field and confirmed, and the rows typed in.
+    void setInputRows(const std::vector<RowTexts>& rows);
+    /// Confirms a count as the count button does with the count field's
+    /// text, reporting a text that does not convert; false then.
+    bool confirmCount(const std::string& countText);
+
+    // The controls, in tab order.
+    StringGrid* StringGrid1;
+    StringGrid* StringGrid2;
+    StringGrid* StringGrid3;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button7;
+    QLineEdit* Edit1;
+    QPushButton* Button8;
+    QLineEdit* Edit2;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QLineEdit* Edit3;
+    QPushButton* Button5;
+
+signals:
+    /// A run ended: with a new record when `completed`, otherwise failed or
+    /// cancelled.
+    void runFinished(bool completed);
+    /// The text of a field changed, typed or set.
+    void fieldChanged();
+
+public slots:
+    void FormCreate();
+    void Button8Click();
+    void Button1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls(double scale);
+    /// The fields show the form's texts.
+    void showFieldTexts();
+
+    RunForm form_;
+    int quietMs_ = 500;
+    bool running_ = false;
+    bool closeAfterRun_ = false;
+};
+
+}  // namespace torv
