@@ -19,4 +19,9 @@ QString ValueText(double value, const RegionalSettings& settings);
 /// A number written by Qt with a period, given the user's decimal separator.
 QString WithDecimalSeparator(QString text, const RegionalSettings& settings);
 
+/// The double nearest to `value` written with a few digits of a scale of
+/// `range` (a 500th of it, rounded down to a power of ten), so that a value
+/// picked with the pointer gets a short text.
+double RoundedForPointer(double value, double range);
+
 }  // namespace torv

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -18,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <bit>
 
 #include "chart/chart_text.h"
 #include "chart/event_plot.h"
@@ -25,12 +28,27 @@
 #include "chart/plot_image.h"
 #include "chart/plot_interaction.h"
 #include "chart/spectrum_plot.h"
+#include "chart/threshold_box.h"
+#include "chart/threshold_counts.h"
 
 namespace torv {
 
 namespace {
 
 constexpr int kStrongestPeakCount = 10;
+
+/// Whether two runs read the same rows, bit for bit.
+bool SameRows(const RunRecord& a, const RunRecord& b) {
+    return a.rows.size() == b.rows.size() &&
+           std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(),
+                      [](const RecordedRow& x, const RecordedRow& y) {
+                          return x.dayIndex == y.dayIndex &&
+                                 std::bit_cast<uint64_t>(x.dateTime) ==
+                                     std::bit_cast<uint64_t>(y.dateTime) &&
+                                 std::bit_cast<uint64_t>(x.value) ==
+                                     std::bit_cast<uint64_t>(y.value);
+                      });
+}
 
 QLabel* OneLine(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -113,12 +131,71 @@ ChartWindow::~ChartWindow() {
 }
 
 QWidget* ChartWindow::createForecastTab() {
-    auto* plot = new QCustomPlot;
+    auto* page = new QWidget;
+    auto* plot = new QCustomPlot(page);
     forecast_ = new ForecastPlot(plot, settings_);
     new PlotInteraction(plot, Qt::Horizontal,
                         [this](const QPointF& pos) { return forecast_->tipText(pos); });
     connect(forecast_, &ForecastPlot::eventChosen, this, &ChartWindow::chooseEvent);
-    return plot;
+
+    // What-if: a new threshold or end date runs again at once (the levels
+    // of the same rows are not computed again).
+    thresholdBox_ = new ThresholdBox(settings_, page);
+    thresholdBox_->setObjectName(QStringLiteral("thresholdBox"));
+    thresholdBox_->setToolTip(
+        QStringLiteral("Порог защиты от помех: расчет повторяется сразу; линию порога на графике "
+                       "можно перетаскивать"));
+    auto* thresholdLabel = new QLabel(QStringLiteral("Порог:"), page);
+    thresholdLabel->setBuddy(thresholdBox_);
+    endDateBox_ = new QDateEdit(page);
+    endDateBox_->setObjectName(QStringLiteral("endDateBox"));
+    endDateBox_->setCalendarPopup(true);
+    endDateBox_->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    endDateBox_->setDisplayFormat(QString::fromStdString(settings_.shortDateFormat));
+    endDateBox_->setKeyboardTracking(false);
+    endDateBox_->setToolTip(QStringLiteral("Дата окончания прогноза: расчет повторяется сразу"));
+    auto* endDateLabel = new QLabel(QStringLiteral("Дата окончания прогноза:"), page);
+    endDateLabel->setBuddy(endDateBox_);
+    connect(thresholdBox_, &QDoubleSpinBox::valueChanged, this, &ChartWindow::thresholdChosen);
+    connect(endDateBox_, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        emit endDateChosen(static_cast<double>(QDate(1899, 12, 30).daysTo(date)));
+    });
+    connect(forecast_, &ForecastPlot::thresholdDragged, this, [this](double threshold) {
+        counts_->markThreshold(threshold);
+        emit thresholdChosen(threshold);
+    });
+
+    auto* countPlot = new QCustomPlot(page);
+    countPlot->setMinimumWidth(220);
+    counts_ = new ThresholdCountPlot(countPlot, settings_);
+    connect(counts_, &ThresholdCountPlot::thresholdChosen, this, &ChartWindow::thresholdChosen);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(thresholdLabel);
+    controls->addWidget(thresholdBox_);
+    controls->addSpacing(16);
+    controls->addWidget(endDateLabel);
+    controls->addWidget(endDateBox_);
+    controls->addStretch(1);
+    auto* views = new QHBoxLayout;
+    views->addWidget(plot, 4);
+    views->addWidget(countPlot, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(controls);
+    layout->addLayout(views, 1);
+    return page;
+}
+
+void ChartWindow::showRunParameters() {
+    const QSignalBlocker thresholdBlocker(thresholdBox_);
+    const QSignalBlocker dateBlocker(endDateBox_);
+    // Steps of about a hundredth of the window's values.
+    const std::vector<double>& maxima = counts_->maxima();
+    const double span = maxima.size() > 1 ? maxima.back() - maxima.front() : 1.0;
+    thresholdBox_->setSingleStep(RoundedForPointer(span / 100 * 5, span));
+    thresholdBox_->setValue(record_->threshold);
+    endDateBox_->setDate(QDate(1899, 12, 30).addDays(static_cast<int64_t>(record_->endDate)));
 }
 
 QWidget* ChartWindow::createSpectrumTab() {
@@ -205,9 +282,14 @@ void ChartWindow::showRecord(std::shared_ptr<const RunRecord> record, bool lates
     for (QPushButton* button : viewButtons_) button->setEnabled(record != nullptr);
     pages_->setCurrentIndex(record ? 1 : 0);
     if (!record || record == record_) return;
+    // A new threshold or end date of the same rows keeps the view and the
+    // history fit, which depends on the rows alone.
+    const bool sameRows = record_ && SameRows(*record_, *record) && fit_;
     record_ = std::move(record);
 
-    forecast_->setRecord(record_);
+    forecast_->setRecord(record_, sameRows);
+    counts_->setRecord(record_);
+    showRunParameters();
     spectrum_->setRecord(record_);
     fillStrongestPeaks();
     const int events = static_cast<int>(record_->events.size());
@@ -220,7 +302,13 @@ void ChartWindow::showRecord(std::shared_ptr<const RunRecord> record, bool lates
     eventBox_->setEnabled(events > 0);
     eventPages_->setCurrentIndex(events > 0 ? 0 : 1);
     event_->setRecord(record_);
-    startHistoryFit();
+    if (sameRows) {
+        forecast_->setHistoryFit(*fit_);
+        emit historyFitReady();
+    } else {
+        fit_.reset();
+        startHistoryFit();
+    }
 }
 
 void ChartWindow::chooseEvent(int event) {
@@ -336,6 +424,7 @@ void ChartWindow::historyFitFinished() {
     if (!fitWatcher_.isFinished() || fitWatcher_.future().resultCount() == 0) return;
     const FitResult result = fitWatcher_.result();
     if (result.record != record_ || !result.fit) return;
+    fit_ = result.fit;
     forecast_->setHistoryFit(*result.fit);
     emit historyFitReady();
 }

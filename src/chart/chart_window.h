@@ -12,6 +12,7 @@
 #include "chart/history_fit.h"
 
 class QCustomPlot;
+class QDateEdit;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -25,6 +26,8 @@ namespace torv {
 class EventPlot;
 class ForecastPlot;
 class SpectrumPlot;
+class ThresholdBox;
+class ThresholdCountPlot;
 
 /// The forecast chart: a top-level window of its own beside the main window,
 /// with the Forecast, Spectrum and Event views of the run it is given.
@@ -69,6 +72,9 @@ public:
     QRadioButton* byBinButton() const { return byBin_; }
     QTableWidget* strongestPeaks() const { return peaks_; }
     QSpinBox* eventBox() const { return eventBox_; }
+    ThresholdBox* thresholdBox() const { return thresholdBox_; }
+    QDateEdit* endDateBox() const { return endDateBox_; }
+    ThresholdCountPlot* thresholdCounts() const { return counts_; }
 
 signals:
     /// The history fit of the record shown has been drawn.
@@ -76,6 +82,11 @@ signals:
     /// Something the user asked for failed (saving a picture): the message
     /// to report.
     void failed(const QString& message);
+    /// The user chose a threshold (the spin box, the threshold line, the
+    /// count view) or an end date (a date-time value, days since 30 December
+    /// 1899) for the run shown: a new run should follow.
+    void thresholdChosen(double threshold);
+    void endDateChosen(double endDate);
 
 private:
     RegionalSettings settings_;
@@ -106,6 +117,14 @@ private:
     QTableWidget* peaks_ = nullptr;
     QSpinBox* eventBox_ = nullptr;
     QStackedWidget* eventPages_ = nullptr;
+    ThresholdBox* thresholdBox_ = nullptr;
+    QDateEdit* endDateBox_ = nullptr;
+    ThresholdCountPlot* counts_ = nullptr;
+    /// The history fit of the record shown, once computed.
+    std::optional<HistoryFit> fit_;
+    /// Shows the record's threshold and end date in the boxes above the
+    /// Forecast view.
+    void showRunParameters();
     QList<QPushButton*> viewButtons_;
 
     QFutureWatcher<FitResult> fitWatcher_;

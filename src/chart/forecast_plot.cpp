@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "calc/text/russian_plural.h"
@@ -90,11 +91,14 @@ ForecastPlot::ForecastPlot(QCustomPlot* plot, RegionalSettings settings)
     plot->setNoAntialiasingOnDrag(true);
 
     connect(plot, &QCustomPlot::selectionChangedByUser, this, &ForecastPlot::userSelectionChanged);
+    connect(plot, &QCustomPlot::mousePress, this, &ForecastPlot::mousePressed);
+    connect(plot, &QCustomPlot::mouseMove, this, &ForecastPlot::mouseMoved);
+    connect(plot, &QCustomPlot::mouseRelease, this, &ForecastPlot::mouseReleased);
     connect(plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             &ForecastPlot::keepRangeSensible);
 }
 
-void ForecastPlot::setRecord(std::shared_ptr<const RunRecord> record) {
+void ForecastPlot::setRecord(std::shared_ptr<const RunRecord> record, bool keepRange) {
     record_ = std::move(record);
     const RunRecord& r = *record_;
     plot_->xAxis->setTicker(QSharedPointer<DateTicker>::create(settings_, plot_));
@@ -141,7 +145,7 @@ void ForecastPlot::setRecord(std::shared_ptr<const RunRecord> record) {
     lastDay_ = lastRow ? lastRow->dayIndex : firstDay_;
     if (!r.windowSynthesis.empty()) lastDay_ = std::max<double>(lastDay_, r.WindowEnd());
     if (!keys.isEmpty()) lastDay_ = std::max(lastDay_, keys.back());
-    threshold_->setData({firstDay_, lastDay_}, {r.threshold, r.threshold}, true);
+    if (!dragging_) drawThreshold(r.threshold);
 
     fit_->data()->clear();
     fit_->setName(kFitName + QStringLiteral(" (вычисляется…)"));
@@ -163,7 +167,57 @@ void ForecastPlot::setRecord(std::shared_ptr<const RunRecord> record) {
     title_->setText(title);
 
     highlightEvent(-1);
-    resetRange();
+    if (keepRange) {
+        plot_->replot(QCustomPlot::rpQueuedReplot);
+    } else {
+        resetRange();
+    }
+}
+
+void ForecastPlot::drawThreshold(double threshold) {
+    threshold_->setData({firstDay_, lastDay_}, {threshold, threshold}, true);
+}
+
+bool ForecastPlot::onThreshold(const QPointF& pos) const {
+    if (!record_ || !threshold_->visible() || !plot_->axisRect()->rect().contains(pos.toPoint())) {
+        return false;
+    }
+    const double y = plot_->yAxis->coordToPixel(threshold_->data()->begin()->value);
+    return std::abs(pos.y() - y) <= 4;
+}
+
+double ForecastPlot::thresholdAt(double y) const {
+    return RoundedForPointer(plot_->yAxis->pixelToCoord(y), plot_->yAxis->range().size());
+}
+
+void ForecastPlot::mousePressed(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier ||
+        !onThreshold(event->position())) {
+        return;
+    }
+    // The line moves, not the view.
+    dragging_ = true;
+    plot_->setInteraction(QCP::iRangeDrag, false);
+}
+
+void ForecastPlot::mouseMoved(QMouseEvent* event) {
+    if (!dragging_) {
+        if (event->buttons() == Qt::NoButton) {
+            plot_->setCursor(onThreshold(event->position()) ? Qt::SizeVerCursor : Qt::ArrowCursor);
+        }
+        return;
+    }
+    const double threshold = thresholdAt(event->position().y());
+    drawThreshold(threshold);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+    emit thresholdDragged(threshold);
+}
+
+void ForecastPlot::mouseReleased(QMouseEvent* event) {
+    if (!dragging_) return;
+    dragging_ = false;
+    plot_->setInteraction(QCP::iRangeDrag, true);
+    emit thresholdDragged(thresholdAt(event->position().y()));
 }
 
 void ForecastPlot::setHistoryFit(const HistoryFit& fit) {

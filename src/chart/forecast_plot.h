@@ -11,6 +11,7 @@
 #include "chart/history_fit.h"
 
 class QCustomPlot;
+class QMouseEvent;
 class QCPGraph;
 class QCPErrorBars;
 class QCPTextElement;
@@ -31,8 +32,10 @@ public:
     ForecastPlot(QCustomPlot* plot, RegionalSettings settings);
 
     QCustomPlot* plot() const { return plot_; }
-    /// Draws a run; the history fit stays empty until setHistoryFit.
-    void setRecord(std::shared_ptr<const RunRecord> record);
+    /// Draws a run; the history fit stays empty until setHistoryFit. With
+    /// `keepRange` the axes stay where they are (a new threshold or end date
+    /// of the run shown), otherwise every series is shown whole.
+    void setRecord(std::shared_ptr<const RunRecord> record, bool keepRange = false);
     const std::shared_ptr<const RunRecord>& record() const { return record_; }
     void setHistoryFit(const HistoryFit& fit);
     /// False from setRecord until setHistoryFit.
@@ -61,9 +64,15 @@ public:
     QCPErrorBars* eventShifts() const { return shifts_; }
     QCPTextElement* title() const { return title_; }
 
+    /// Whether the user is dragging the threshold line.
+    bool draggingThreshold() const { return dragging_; }
+
 signals:
     /// The user clicked an event's marker (its index in the record).
     void eventChosen(int event);
+    /// The user dragged the threshold line to a value: while dragging, and
+    /// once more when it is let go.
+    void thresholdDragged(double threshold);
 
 private:
     RegionalSettings settings_;
@@ -71,6 +80,15 @@ private:
     int eventAt(int markerIndex) const;
     void userSelectionChanged();
     void keepRangeSensible(const QCPRange& range);
+    void mousePressed(QMouseEvent* event);
+    void mouseMoved(QMouseEvent* event);
+    void mouseReleased(QMouseEvent* event);
+    /// Whether a pixel position lies on the threshold line.
+    bool onThreshold(const QPointF& pos) const;
+    /// The threshold at a pixel height, rounded to a few digits of the
+    /// value axis's range, so that its text stays short.
+    double thresholdAt(double y) const;
+    void drawThreshold(double threshold);
 
     QCustomPlot* plot_;
     QCPTextElement* title_;
@@ -93,6 +111,7 @@ private:
     /// widen it.
     bool atReset_ = true;
     bool settingRange_ = false;
+    bool dragging_ = false;
 };
 
 }  // namespace torv

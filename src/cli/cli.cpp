@@ -14,6 +14,7 @@
 #include "files/session_settings.h"
 #include "form/error_text.h"
 #include "form/run_form.h"
+#include "form/table_headers.h"
 #include "input_reader.h"
 #include "plot_output.h"
 #include "result_writer.h"
@@ -98,11 +99,11 @@ std::optional<int32_t> WriteLines(const CliOptions& options, const std::string& 
 
 /// The run the window would make of the same texts; a table of events runs
 /// on its values, unless a count chooses among its rows as in the window.
-void RunOnInputs(const CliOptions& options, const CliInputs& inputs, int32_t lines, RunForm& form,
-                 CivilDate today) {
+void RunOnInputs(const CliOptions& options, const CliInputs& inputs, int32_t lines,
+                 const std::optional<std::string>& threshold, RunForm& form, CivilDate today) {
     if (inputs.session) form.SetTexts(*inputs.session);
     if (options.endDate) form.SetEndDateText(*options.endDate);
-    if (options.threshold) form.SetThresholdText(*options.threshold);
+    if (threshold) form.SetThresholdText(*threshold);
     if (inputs.events && !options.count) {
         form.RunRows(files::InputRowsOf(*inputs.events), today);
         return;
@@ -114,9 +115,24 @@ void RunOnInputs(const CliOptions& options, const CliInputs& inputs, int32_t lin
     form.Run(today);
 }
 
-/// The picture, the export and the output of a completed run; the status.
-int WriteOutputs(const CliOptions& options, const RunForm& form, std::ostream& out,
-                 std::ostream& err) {
+/// The output of a completed run: its result table as a window that made
+/// only this run shows it, or its JSON document.
+std::string RunText(const CliOptions& options, const RunForm& form) {
+    const RunRecord& record = *form.Session().Record();
+    std::ostringstream text;
+    if (options.format == OutputFormat::Json) {
+        WriteJson(text, record, form.Settings());
+    } else {
+        CellTable result(3, 2);
+        for (int col = 0; col < 3; ++col) result.SetCell(col, 0, std::string(kResultHeaders[col]));
+        WriteResultRows(record, result, form.Settings());
+        WriteTsv(text, result);
+    }
+    return std::move(text).str();
+}
+
+/// The picture and the export of a completed run; the status.
+int WriteFiles(const CliOptions& options, const RunForm& form, std::ostream& err) {
     const std::shared_ptr<const RunRecord> record = form.Session().Record();
     if (!options.plotFile.empty()) {
         if (const auto failure = WritePlotFile(record, form.Settings(), options.plotFile,
@@ -133,15 +149,31 @@ int WriteOutputs(const CliOptions& options, const RunForm& form, std::ostream& o
             return kExitUsage;
         }
     }
-    std::ostringstream text;
-    if (options.format == OutputFormat::Json) {
-        WriteJson(text, *record, form.Settings());
-    } else {
-        WriteTsv(text, form.ResultTable());
-    }
-    out << text.str();
-    out.flush();
     return kExitOk;
+}
+
+/// --thresholds: the runs of each threshold in one form, so that the levels
+/// are computed once; their outputs one after the other, each as a run of
+/// its own prints it (a JSON array of the documents; TSV blocks, each under
+/// a line that names its threshold).
+std::string RunEachThreshold(const CliOptions& options, const CliInputs& inputs, int32_t lines,
+                             RunForm& form, CivilDate today) {
+    const bool json = options.format == OutputFormat::Json;
+    std::string text = json ? "[\n" : "";
+    for (std::size_t i = 0; i < options.thresholds.size(); ++i) {
+        RunOnInputs(options, inputs, lines, options.thresholds[i], form, today);
+        if (json) {
+            if (i > 0) text += ",\n";
+            std::string document = RunText(options, form);
+            document.pop_back();  // its line end, before the separator
+            text += document;
+        } else {
+            text += "Порог защиты от помех: " + options.thresholds[i] + "\n";
+            text += RunText(options, form);
+        }
+    }
+    if (json) text += "\n]\n";
+    return text;
 }
 
 }  // namespace
@@ -170,13 +202,22 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     std::optional<int32_t> lines = 0;
     if (inputs->lines) lines = WriteLines(options, *inputs->lines, form.InputTable(), err);
     if (!lines) return kExitUsage;
+    std::string text;
     try {
-        RunOnInputs(options, *inputs, *lines, form, today);
+        if (options.thresholds.empty()) {
+            RunOnInputs(options, *inputs, *lines, options.threshold, form, today);
+            text = RunText(options, form);
+        } else {
+            text = RunEachThreshold(options, *inputs, *lines, form, today);
+        }
     } catch (const Error& e) {
         err << ErrorBoxText(e.message()) << "\n";
         return kExitRunFailed;
     }
-    return WriteOutputs(options, form, out, err);
+    if (const int status = WriteFiles(options, form, err); status != kExitOk) return status;
+    out << text;
+    out.flush();
+    return kExitOk;
 }
 
 }  // namespace torv::cli

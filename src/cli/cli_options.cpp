@@ -89,6 +89,18 @@ std::optional<std::pair<int, int>> ParsePlotSize(const std::string& text) {
     return std::pair{*width, *height};
 }
 
+/// The texts between blanks.
+std::vector<std::string> SplitAtBlanks(const std::string& list) {
+    std::vector<std::string> texts;
+    std::size_t at = 0;
+    while ((at = list.find_first_not_of(" \t", at)) != std::string::npos) {
+        const std::size_t end = list.find_first_of(" \t", at);
+        texts.push_back(list.substr(at, end - at));
+        at = end;
+    }
+    return texts;
+}
+
 const CLI::Validator kOneCharacter(
     [](std::string& value) {
         return CharacterCount(value) == 1 ? std::string() : "нужен ровно один символ";
@@ -144,8 +156,17 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
 
     app.add_option("--end-date", options.endDate, "Дата окончания прогноза, как в окне")
         ->option_text("ДАТА");
-    app.add_option("--threshold", options.threshold, "Порог защиты от помех, как в окне")
-        ->option_text("ПОРОГ");
+    CLI::Option* threshold =
+        app.add_option("--threshold", options.threshold, "Порог защиты от помех, как в окне")
+            ->option_text("ПОРОГ");
+    std::string thresholdList;
+    CLI::Option* thresholds =
+        app.add_option("--thresholds", thresholdList,
+                       "Несколько порогов через пробел, например «4 4,5 5»: по расчету на каждый "
+                       "в одном сеансе (уровни считаются один раз); результаты подряд, в JSON — "
+                       "массивом")
+            ->option_text("ПОРОГИ");
+    threshold->excludes(thresholds);
     app.add_option("--count", options.count,
                    "Количество вводных данных, как в окне (по умолчанию — все строки файла)")
         ->option_text("ЧИСЛО");
@@ -234,6 +255,7 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
                        "стандартный ввод)")
             ->option_text(" ");
     session->excludes(file);
+    thresholds->excludes("--plot")->excludes("--export");
 
     // CLI11 takes the arguments in reverse order.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -245,12 +267,18 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
         return UsageError{e.what()};
     }
     if (version) return HelpRequest{VersionText()};
+    options.thresholds = SplitAtBlanks(thresholdList);
+    if (!thresholdList.empty() && options.thresholds.empty()) {
+        return UsageError{"--thresholds: нужен хотя бы один порог"};
+    }
     if (const auto size = ParsePlotSize(plotSize)) {
         std::tie(options.plotWidth, options.plotHeight) = *size;
     }
     if (options.sessionFile.empty()) {
         if (!options.endDate) return UsageError{"нужен параметр --end-date"};
-        if (!options.threshold) return UsageError{"нужен параметр --threshold"};
+        if (!options.threshold && thresholdList.empty()) {
+            return UsageError{"нужен параметр --threshold или --thresholds"};
+        }
     }
     if (!inputFormat.empty()) {
         options.inputFormat = inputFormat == "csv" ? InputFormat::Csv : InputFormat::Tsv;

@@ -36,6 +36,9 @@ struct CliOptions {
     /// Given on the command line; without them the texts come from --session.
     std::optional<std::string> endDate;
     std::optional<std::string> threshold;
+    /// --thresholds: one run for each, in this order; empty: one run with
+    /// --threshold.
+    std::vector<std::string> thresholds;
     std::optional<std::string> count;
     OutputFormat format = OutputFormat::Tsv;
     SettingsFlags settingsFlags;

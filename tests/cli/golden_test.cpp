@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -64,6 +65,27 @@ TEST(Golden, RunsReproduceTheCheckedInOutputs) {
                     << err.str();
                 EXPECT_EQ(out.str(), expected)
                     << threads << " threads, " << angleMemory << " MiB of pairs";
+            }
+            // After a run with another threshold on the same rows, whose levels
+            // the second run replays: its part of the output is the file.
+            std::vector<std::string> replayed = args;
+            const auto threshold = std::find(replayed.begin(), replayed.end(), "--threshold");
+            ASSERT_NE(threshold, replayed.end());
+            *threshold = "--thresholds";
+            *(threshold + 1) = "-3 " + *(threshold + 1);
+            {
+                std::istringstream in;
+                std::ostringstream out, err;
+                ASSERT_EQ(
+                    RunCli(replayed, in, out, err, RegionalSettings{}, CivilDate{2024, 6, 15}), 0)
+                    << err.str();
+                const std::string both = out.str();
+                const std::string tail =
+                    std::string(format) == "json"
+                        ? expected.substr(0, expected.size() - 1) + "\n]\n"
+                        : "Порог защиты от помех: " + g.args[3] + "\n" + expected;
+                ASSERT_GE(both.size(), tail.size());
+                EXPECT_EQ(both.substr(both.size() - tail.size()), tail) << "replayed levels";
             }
             // The program itself, with the settings of its environment overridden.
             std::string command = std::string("LC_ALL=C ") + TORV_CLI_PATH;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "calc/angles/angle_fill.h"
 #include "calc/base/float_store.h"
@@ -51,6 +52,53 @@ void LevelValueEntries(const WorkStore& store, double* values, int64_t begin, in
         [&](int64_t unit, long double value) { values[unit + 1] = StoreDouble(value); });
 }
 
+/// LevelValues with the values `reuse` knows.
+void KnownLevelValues(WorkStore& store, const RunContext& ctx, int level, const LevelReuse& reuse) {
+    double* row = store.LevelForecast.Row(level);
+    const int32_t count = std::max(store.EventCount, 0);
+    std::vector<int32_t> unknown;
+    for (int32_t p = 1; p <= count; ++p) {
+        if (!reuse.EventValue(static_cast<int32_t>(store.EventDay[p]), level)) unknown.push_back(p);
+    }
+    std::vector<double> computed(unknown.size());
+    std::vector<char> have(unknown.size(), 0);
+    auto entries = [&](int64_t begin, int64_t end) {
+        SynthesizeUnits(
+            store, ctx.trig, begin, end,
+            [&](int64_t unit) {
+                return SynthesisDayOf(store.EventDay[unknown[static_cast<std::size_t>(unit)]]);
+            },
+            [&](int64_t unit, long double value) {
+                computed[static_cast<std::size_t>(unit)] = StoreDouble(value);
+                have[static_cast<std::size_t>(unit)] = 1;
+            });
+    };
+    // Writes the row's entries before event `end` + 1.
+    auto write = [&](int32_t end) {
+        std::size_t next = 0;
+        for (int32_t p = 1; p <= end; ++p) {
+            if (next < unknown.size() && unknown[next] == p) {
+                row[p] = computed[next++];
+            } else {
+                row[p] = *reuse.EventValue(static_cast<int32_t>(store.EventDay[p]), level);
+            }
+        }
+    };
+    try {
+        SynthesizeInOrder(
+            store, ctx, static_cast<int64_t>(unknown.size()), kSynthesisBatch, entries,
+            [](int64_t) {}, entries);
+    } catch (...) {
+        // Every unit before the failing one has its value, the failing one
+        // has none (units after it may, from other workers).
+        const auto failing =
+            static_cast<std::size_t>(std::find(have.begin(), have.end(), 0) - have.begin());
+        write(failing < unknown.size() ? unknown[failing] - 1 : count);
+        throw;
+    }
+    write(count);
+}
+
 }  // namespace
 
 void Residual(WorkStore& store, const RunContext& ctx, int level) {
@@ -70,8 +118,12 @@ void Residual(WorkStore& store, const RunContext& ctx, int level) {
         [&](int64_t done) { std::fill(to + done + 1, to + count + 1, 0.0); }, entries);
 }
 
-void LevelValues(WorkStore& store, const RunContext& ctx, int level) {
+void LevelValues(WorkStore& store, const RunContext& ctx, int level, const LevelReuse* reuse) {
     ctx.Report(RunPhase::LevelValues, level);
+    if (reuse) {
+        KnownLevelValues(store, ctx, level, *reuse);
+        return;
+    }
     double* row = store.LevelForecast.Row(level);
     const int64_t count = std::max(store.EventCount, 0);
     const AngleTable* table = EventAngles(ctx);
@@ -102,27 +154,41 @@ void Totals(WorkStore& store, const RunContext& ctx) {
     }
 }
 
-void LevelCascade(WorkStore& store, const RunContext& ctx, RunObserver* observer) {
+void LevelCascade(WorkStore& store, const RunContext& ctx, RunObserver* observer,
+                  const LevelReuse* reuse) {
+    if (reuse && !reuse->Matches(store)) reuse = nullptr;
     // The pairs of the input rows at every bin, shared by every level's
-    // spectrum and residual.
-    PrepareRowAngles(store, ctx);
+    // spectrum and residual; a replay computes neither.
+    if (!reuse) PrepareRowAngles(store, ctx);
     for (int level = 1; level <= kLevelCount; ++level) {
-        const double* series = level == 1 ? store.Value.data() : store.LevelSeries.Row(level);
-        Spectrum(store, series, ctx, level);
-        PeakSelection(store);
+        if (reuse) {
+            ctx.Report(RunPhase::Spectrum, level);
+            ctx.CheckCancel();
+            reuse->RestoreSpectrum(store, level);
+        } else {
+            const double* series = level == 1 ? store.Value.data() : store.LevelSeries.Row(level);
+            Spectrum(store, series, ctx, level);
+            PeakSelection(store);
+        }
         if (observer) observer->LevelSelected(level, store);
         if (level == 1) {
             // Level 1 extends the series over the window and finds the
             // events, with their level-1 values.
-            WindowSynthesis(store, ctx);
+            WindowSynthesis(store, ctx, reuse ? &reuse->WindowDays() : nullptr);
             ctx.Report(RunPhase::EventDetection, 1);
             EventDetection(store);
-            PrepareEventAngles(store, ctx);
+            if (!reuse) PrepareEventAngles(store, ctx);
         }
-        Residual(store, ctx, level);
+        if (reuse) {
+            ctx.Report(RunPhase::Residual, level);
+            ctx.CheckCancel();
+            reuse->RestoreResidual(store, level);
+        } else {
+            Residual(store, ctx, level);
+        }
         if (level > 1) {
-            FillEventAnglesAtPeaks(store, ctx, level);
-            LevelValues(store, ctx, level);
+            if (!reuse) FillEventAnglesAtPeaks(store, ctx, level);
+            LevelValues(store, ctx, level, reuse);
         }
     }
     Totals(store, ctx);

@@ -148,7 +148,7 @@ bool SynthesisChunk(const WorkStore& store, const SynthesisDay* days, int count,
     });
 }
 
-void WindowSynthesis(WorkStore& store, const RunContext& ctx) {
+void WindowSynthesis(WorkStore& store, const RunContext& ctx, const std::vector<double>* known) {
     ctx.Report(RunPhase::WindowSynthesis, 1);
     store.WindowStart = store.DayIndex[std::max(store.InputCount, 0)];
     std::fill(store.DaySynthesis.begin(), store.DaySynthesis.end(), 0.0);
@@ -157,13 +157,21 @@ void WindowSynthesis(WorkStore& store, const RunContext& ctx) {
     if (length > static_cast<int64_t>(store.DaySynthesis.size())) {
         throw std::length_error("ForecastWindow longer than DaySynthesis");
     }
+    // Known days are the values computing them gives; the rest are computed.
+    const int64_t first =
+        known ? std::min<int64_t>(length, static_cast<int64_t>(known->size())) : 0;
+    if (first > 0) std::copy(known->begin(), known->begin() + first, store.DaySynthesis.begin());
+    if (first == length) return;
     // Days after a failing one were cleared above, so units write their own
     // entries directly and a failure only has to clear them again.
-    auto days = [&](int64_t begin, int64_t end) { SynthesizeDays(store, begin, end, ctx.trig); };
+    auto days = [&](int64_t begin, int64_t end) {
+        SynthesizeDays(store, first + begin, first + end, ctx.trig);
+    };
     SynthesizeInOrder(
-        store, ctx, length, kSynthesisBatch, days,
+        store, ctx, length - first, kSynthesisBatch, days,
         [&](int64_t done) {
-            std::fill(store.DaySynthesis.begin() + done, store.DaySynthesis.begin() + length, 0.0);
+            std::fill(store.DaySynthesis.begin() + first + done,
+                      store.DaySynthesis.begin() + length, 0.0);
         },
         days);
 }

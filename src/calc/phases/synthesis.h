@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "calc/angles/synthesis_angle.h"
 #include "calc/base/run_context.h"
@@ -56,7 +57,10 @@ bool SynthesisChunk(const WorkStore& store, const SynthesisDay* days, int count,
 /// fills it with the rounded Synthesis of every day of the ForecastWindow.
 /// On a failure the days before the failing one hold their values and the rest
 /// stay 0, as if the days had been computed in order.
-void WindowSynthesis(WorkStore& store, const RunContext& ctx);
+/// `known`, when given, holds the synthesis of the window's first days as
+/// computing them gives it; only the days after them are computed.
+void WindowSynthesis(WorkStore& store, const RunContext& ctx,
+                     const std::vector<double>* known = nullptr);
 
 /// Lists the inner days of the window WindowSynthesis filled whose DaySynthesis is a strict local
 /// maximum above Threshold in EventDay and LevelForecast row 1, and counts them in EventCount; both

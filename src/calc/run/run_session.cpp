@@ -79,7 +79,8 @@ struct RunSession::State {
     explicit State(const RunSessionOptions& options)
         : store(std::make_unique<WorkStore>()),
           workers(options.threads),
-          angles(options.angleMemoryBytes) {
+          angles(options.angleMemoryBytes),
+          reuseLevels(options.reuseLevels) {
         context.trig = options.trig;
         context.control = &control;
         context.workers = &workers;
@@ -105,6 +106,23 @@ struct RunSession::State {
     /// An earlier record kept for its storage; reused once nobody else holds it.
     std::shared_ptr<RunRecord> spare;
     bool recordIsLatest = true;
+    bool reuseLevels = true;
+    /// What the record's run computed from its rows alone; its spectra are
+    /// the record's.
+    LevelReuse reuse;
+
+    /// Keeps what the completed run of `record` computed for the next runs
+    /// on its rows.
+    void KeepForReuse() {
+        if (!reuseLevels) return;
+        std::array<KnownSpectrum, kLevelCount> levels;
+        for (int level = 1; level <= kLevelCount; ++level) {
+            const RecordedLevel& l = record->Level(level);
+            levels[level - 1] = {l.cosSum.data(), l.sinSum.data(), l.amplitude.data(),
+                                 l.peakBins.data(), static_cast<int32_t>(l.peakBins.size())};
+        }
+        reuse.Keep(*store, levels);
+    }
 };
 
 RunSession::RunSession(RunSessionOptions options) : state_(std::make_unique<State>(options)) {}
@@ -124,7 +142,10 @@ void RunSession::Run(const RunInput& input, const PhaseRunner& runner) {
     try {
         LoadRunInput(*s.store, input);
         builder.InputStored(input, *s.store);
-        const std::function<void()> phases = [&] { LevelCascade(*s.store, s.context, &builder); };
+        const LevelReuse* reuse = s.reuseLevels ? &s.reuse : nullptr;
+        const std::function<void()> phases = [&] {
+            LevelCascade(*s.store, s.context, &builder, reuse);
+        };
         if (runner) {
             runner(phases);
         } else {
@@ -137,6 +158,7 @@ void RunSession::Run(const RunInput& input, const PhaseRunner& runner) {
     std::shared_ptr<const RunRecord> previous = std::move(s.record);
     s.record = builder.Finish(*s.store);
     s.recordIsLatest = true;
+    s.KeepForReuse();
     // The previous record becomes the spare; whoever still shows it keeps it
     // unchanged, since a spare held elsewhere is never reused.
     s.spare = std::const_pointer_cast<RunRecord>(std::move(previous));
@@ -177,6 +199,10 @@ RunPhaseTimes RunSession::PhaseTimes() const {
 
 std::size_t RunSession::AngleMemoryInUse() const {
     return state_->angles.BytesInUse();
+}
+
+std::size_t RunSession::ReuseMemoryInUse() const {
+    return state_->reuse.ByteSize();
 }
 
 }  // namespace torv

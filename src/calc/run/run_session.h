@@ -26,6 +26,11 @@ struct RunSessionOptions {
     /// run of a couple of thousand rows within what a desktop spares
     /// without swapping.
     std::size_t angleMemoryBytes = std::size_t{512} << 20;
+    /// Whether a run on the same rows as the session's last completed run
+    /// replays its levels instead of computing them again (a new threshold
+    /// or end date then costs milliseconds). Results are the same bit for
+    /// bit either way; off only to compare.
+    bool reuseLevels = true;
 };
 
 /// Where the latest run's time went, in seconds, each phase summed over the
@@ -96,6 +101,9 @@ public:
     RunPhaseTimes PhaseTimes() const;
     /// The memory the latest run kept sine/cosine pairs in, in bytes.
     std::size_t AngleMemoryInUse() const;
+    /// The memory kept for runs on the same rows (beside the record), in
+    /// bytes; released when a run on other rows completes.
+    std::size_t ReuseMemoryInUse() const;
 
 private:
     struct State;

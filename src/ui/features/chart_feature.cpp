@@ -1,7 +1,10 @@
 #include "ui/features/chart_feature.h"
 
 #include <QAction>
+#include <QTimer>
+#include <utility>
 
+#include "calc/text/text_conversions.h"
 #include "chart/chart_window.h"
 #include "ui/grid/string_grid.h"
 #include "ui/report/error_report.h"
@@ -17,6 +20,12 @@ ChartFeature::ChartFeature(TForm2& window) : window_(window) {
     connect(action, &QAction::triggered, this, &ChartFeature::open);
     connect(&window, &TForm2::runFinished, this, [this] {
         if (chart_ && chart_->isVisible()) refresh();
+        if (waiting_) {
+            // Once the run has fully returned to the event loop.
+            QTimer::singleShot(0, this, [this] {
+                if (waiting_) choose(std::exchange(waiting_, nullptr));
+            });
+        }
     });
     connect(window.StringGrid3, &StringGrid::cellActivated, this, [this](int, int row) {
         open();
@@ -35,11 +44,30 @@ void ChartFeature::open() {
         chart_ = std::make_unique<ChartWindow>(window_.settings());
         connect(chart_.get(), &ChartWindow::failed, this,
                 [](const QString& message) { ShowErrorReport(message.toStdString()); });
+        connect(chart_.get(), &ChartWindow::thresholdChosen, this, [this](double threshold) {
+            choose([this, threshold] {
+                window_.setThresholdText(ShortestNumberText(threshold, window_.settings()));
+            });
+        });
+        connect(chart_.get(), &ChartWindow::endDateChosen, this, [this](double endDate) {
+            choose([this, endDate] {
+                window_.setEndDateText(DateTimeToText(endDate, window_.settings()));
+            });
+        });
     }
     refresh();
     chart_->show();
     chart_->raise();
     chart_->activateWindow();
+}
+
+void ChartFeature::choose(const std::function<void()>& writeField) {
+    if (window_.isRunning()) {
+        waiting_ = writeField;
+        return;
+    }
+    writeField();
+    window_.startRun();
 }
 
 void ChartFeature::refresh() {

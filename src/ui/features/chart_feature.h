@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 namespace torv {
@@ -28,12 +29,18 @@ public slots:
 
 private:
     void refresh();
+    /// A threshold or end date chosen in the chart window: written into the
+    /// main window's field in the user's format, then a run as the run
+    /// button starts it. Chosen while a run goes on, it waits for its end;
+    /// only the last one waiting runs.
+    void choose(const std::function<void()>& writeField);
     /// The event of result row `row`, or -1: row r holds event r - 1 while
     /// the result table is that of the record shown.
     int eventOfRow(int row) const;
 
     TForm2& window_;
     std::unique_ptr<ChartWindow> chart_;
+    std::function<void()> waiting_;
 };
 
 }  // namespace torv

@@ -201,6 +201,14 @@ void TForm2::showFieldTexts() {
     }
 }
 
+void TForm2::setThresholdText(const std::string& text) {
+    Edit3->setText(QString::fromStdString(text));
+}
+
+void TForm2::setEndDateText(const std::string& text) {
+    Edit2->setText(QString::fromStdString(text));
+}
+
 void TForm2::setTexts(const FormTexts& texts) {
     if (running_) return;
     form_.SetTexts(texts);

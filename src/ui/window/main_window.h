@@ -68,6 +68,11 @@ public:
     /// Confirms a count as the count button does with the count field's
     /// text, reporting a text that does not convert; false then.
     bool confirmCount(const std::string& countText);
+    /// The threshold and end-date fields get these texts, as if typed.
+    void setThresholdText(const std::string& text);
+    void setEndDateText(const std::string& text);
+    /// Starts a run as the run button does; nothing while one goes on.
+    void startRun() { Button1Click(); }
 
     // The controls, in tab order.
     StringGrid* StringGrid1;

@@ -181,6 +181,32 @@ TEST(LoadRunInput, DayIndices) {
     EXPECT_EQ(store->Threshold, -0.5);
 }
 
+// Runs that replay the levels of the last completed run on the same rows
+// record what runs computing everything record, whatever came between.
+TEST(RunSession, ReplayedLevelsRecordWhatFullRunsRecord) {
+    RunSession reusing({.threads = 2});
+    RunSession full({.threads = 2, .reuseLevels = false});
+    const Rows other = {
+        {"05.05.2005", "100"}, {"06.07.2006", "-40"}, {"01.01.2007", "7"}, {"01.02.2007", "1"}};
+    const RunInput runs[] = {
+        Input(kRows, "30.06.2001", "0"),   Input(kRows, "30.06.2001", "2"),
+        Input(kRows, "30.09.2001", "-1"),  Input(kRows, "01.04.2001", "0"),
+        Input(other, "01.06.2008", "0"),   Input(kRows, "30.09.2001", "1"),
+        Input(kRows, "31.12.2001", "0,5"),
+    };
+    for (const RunInput& input : runs) {
+        reusing.Run(input);
+        full.Run(input);
+        EXPECT_TRUE(SameRecord(*reusing.Record(), *full.Record()));
+        EXPECT_EQ(reusing.EventCount(), full.EventCount());
+        // Failures in between change nothing of what is kept.
+        reusing.MarkRunFailed();
+        EXPECT_THROW(reusing.Run(Input({}, "30.06.2001", "0")), CapacityError);
+    }
+    EXPECT_GT(reusing.ReuseMemoryInUse(), 0u);
+    EXPECT_EQ(full.ReuseMemoryInUse(), 0u);
+}
+
 TEST(RunSession, Progress) {
     RunSession session;
     EXPECT_EQ(session.Progress().phase, RunPhase::Idle);
