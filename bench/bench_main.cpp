@@ -106,7 +106,11 @@ Timing TimeRun(const Workload& w, TrigKernel trig, int threads, std::size_t angl
     const RegionalSettings settings = RegionalSettings{};
     ResetPeakMemory();
     // The window's run: from the texts of its table and fields.
-    RunForm form(settings, {.threads = threads, .trig = trig, .angleMemoryBytes = angleMemory});
+    // Whole runs each: repeated runs on the same rows would replay the levels.
+    RunForm form(settings, {.threads = threads,
+                            .trig = trig,
+                            .angleMemoryBytes = angleMemory,
+                            .reuseLevels = false});
     RunSession& session = form.Session();
     form.SetEndDateText(FillInputs(w, settings, form.InputTable()));
     form.SetThresholdText("0");
@@ -231,10 +235,68 @@ void PrintWholeRuns(bool withLibm) {
     }
 }
 
+/// Seconds of one run of the form's texts.
+double TimedRun(RunForm& form) {
+    const auto start = std::chrono::steady_clock::now();
+    form.Run(Today());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// A first run, then runs on the same rows that replay its levels: another
+/// threshold, the end date a month later, a month earlier; and 50 thresholds
+/// one after the other, as torv-cli --thresholds runs them. The fastest of
+/// three sessions, on all threads.
+void PrintReruns() {
+    std::printf(
+        "\nRuns on the same rows, which replay the levels of the run before (seconds, fastest "
+        "of 3,\nall threads): the first run, another threshold, the end date 30 days later and "
+        "earlier,\n50 thresholds in a row; the memory kept for them\n");
+    std::printf("%-40s %8s %9s %9s %9s %9s %8s %9s %8s\n", "workload", "first", "threshold",
+                "+30 days", "-30 days", "50 thresh", "first/th", "50/first", "kept MiB");
+    const RegionalSettings settings;
+    for (const Workload& w : kWorkloads) {
+        double best[5] = {1e300, 1e300, 1e300, 1e300, 1e300};
+        std::size_t kept = 0;
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            RunForm form(settings, {});
+            const std::string endDate = FillInputs(w, settings, form.InputTable());
+            const double end = ParseDateText(endDate, settings, Today());
+            form.ConfirmInputCount(std::to_string(w.rows));
+            form.SetEndDateText(endDate);
+            form.SetThresholdText("0");
+            double seconds[5];
+            seconds[0] = TimedRun(form);
+            form.SetThresholdText(NumberToText(12.5, settings));
+            seconds[1] = TimedRun(form);
+            form.SetEndDateText(DateTimeToText(end + 30, settings));
+            seconds[2] = TimedRun(form);
+            form.SetEndDateText(DateTimeToText(end - 30, settings));
+            seconds[3] = TimedRun(form);
+            // As torv-cli --thresholds: a new session, the first threshold
+            // computes the levels.
+            RunForm sweep(settings, {});
+            FillInputs(w, settings, sweep.InputTable());
+            sweep.ConfirmInputCount(std::to_string(w.rows));
+            sweep.SetEndDateText(endDate);
+            seconds[4] = 0;
+            for (int t = 0; t < 50; ++t) {
+                sweep.SetThresholdText(NumberToText(t * 0.5, settings));
+                seconds[4] += TimedRun(sweep);
+            }
+            for (int i = 0; i < 5; ++i) best[i] = std::min(best[i], seconds[i]);
+            kept = sweep.Session().ReuseMemoryInUse();
+        }
+        std::printf("%-40s %8.3f %9.4f %9.4f %9.4f %9.3f %8.0f %9.2f %8.1f\n", w.name, best[0],
+                    best[1], best[2], best[3], best[4], best[0] / best[1], best[4] / best[0],
+                    MiB(static_cast<double>(kept)));
+    }
+}
+
 }  // namespace
 
 // --pairs-only skips the whole runs (they take a few minutes, mostly the C
-// library's), --skip-libm the C library's runs; every other argument goes to
+// library's), --skip-libm the C library's runs, --reruns-only runs only the
+// runs that replay the levels; every other argument goes to
 // Google Benchmark.
 int main(int argc, char** argv) {
     bool wholeRuns = true;
@@ -243,6 +305,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pairs-only") == 0) {
             wholeRuns = false;
+        } else if (std::strcmp(argv[i], "--reruns-only") == 0) {
+            PrintReruns();
+            return 0;
         } else if (std::strcmp(argv[i], "--skip-libm") == 0) {
             withLibm = false;
         } else {
@@ -250,7 +315,10 @@ int main(int argc, char** argv) {
         }
     }
     argc = kept;
-    if (wholeRuns) PrintWholeRuns(withLibm);
+    if (wholeRuns) {
+        PrintWholeRuns(withLibm);
+        PrintReruns();
+    }
     std::printf("\nSine/cosine pairs on the calculation's angles\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -159,7 +159,7 @@ void ForecastPlot::setRecord(std::shared_ptr<const RunRecord> record, bool keepR
                      .arg(DateTimeText(firstRow->dateTime, settings_),
                           DateTimeText(lastRow->dateTime, settings_));
     }
-    title += QStringLiteral(" · прогноз до %1: %2 выше порога %3")
+    title += QStringLiteral("\nпрогноз до %1: %2 выше порога %3")
                  .arg(DateTimeText(r.endDate, settings_),
                       QString::fromStdString(
                           CountOf(static_cast<int64_t>(r.events.size()), nouns::kEvent)),

@@ -73,6 +73,13 @@ void ThresholdCountPlot::setRecord(const std::shared_ptr<const RunRecord>& recor
 }
 
 void ThresholdCountPlot::markThreshold(double threshold) {
+    // The mark stays in sight, wherever the threshold goes.
+    const QCPRange range = plot_->xAxis->range();
+    if (std::isfinite(threshold) && !range.contains(threshold)) {
+        const double margin = 0.05 * range.size();
+        plot_->xAxis->setRange(std::min(range.lower, threshold - margin),
+                               std::max(range.upper, threshold + margin));
+    }
     mark_->point1->setCoords(threshold, 0);
     mark_->point2->setCoords(threshold, 1);
     auto* title = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0));

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
+#include <QDateEdit>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@
 #include "chart/forecast_plot.h"
 #include "chart/plot_image.h"
 #include "chart/spectrum_plot.h"
+#include "chart/threshold_counts.h"
+#include "chart/threshold_box.h"
 #include "ui/grid/string_grid.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
@@ -356,6 +359,68 @@ private slots:
         QTest::keyClick(chart, Qt::Key_Home);
         QVERIFY(chart->forecast()->plot()->xAxis->range().contains(record().rows.front().dayIndex));
         QVERIFY(chart->forecast()->plot()->xAxis->range().contains(record().WindowEnd()));
+    }
+
+    // The chart window moves the threshold and the end date: each change
+    // writes the main window's field and runs as the run button does.
+    void movesTheThresholdAndTheEndDate() {
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        const auto first = form_->session().Record();
+        QCOMPARE(chart->thresholdBox()->text(), QString("5"));
+        QCOMPARE(chart->endDateBox()->text(), QString("31.12.2025"));
+        // The count view needs no run: the events above a threshold are
+        // the window's maxima above it.
+        const std::vector<double>& maxima = chart->thresholdCounts()->maxima();
+        QCOMPARE(EventsAbove(maxima, 5), int64_t(first->events.size()));
+        const int64_t atTwo = EventsAbove(maxima, 2);
+        QVERIFY(atTwo > int64_t(first->events.size()));
+
+        chart->thresholdBox()->setValue(2);
+        QCOMPARE(form_->Edit3->text(), QString("2"));
+        QTRY_VERIFY(form_->session().Record() != first);
+        QVERIFY(form_->session().RecordIsLatest());
+        QCOMPARE(form_->session().Record()->threshold, 2.0);
+        QCOMPARE(int64_t(form_->session().Record()->events.size()), atTwo);
+        QCOMPARE(form_->resultTable().Cell(0, int32_t(atTwo)),
+                 DateTimeToText(form_->session().Record()->events.back().day + kDayEpoch,
+                                form_->settings()));
+        QTRY_COMPARE(chart->record(), form_->session().Record());
+
+        const auto second = form_->session().Record();
+        chart->endDateBox()->setDate(QDate(2026, 3, 31));
+        QCOMPARE(form_->Edit2->text(), QString("31.03.2026"));
+        QTRY_VERIFY(form_->session().Record() != second);
+        QCOMPARE(form_->session().Record()->endDate, ParseDateText("31.03.2026", {}, Today()));
+        // The same run typed into the main window gives the same record.
+        const auto moved = form_->session().Record();
+        QVERIFY(!ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }));
+        const auto typed = form_->session().Record();
+        QVERIFY(typed != moved);
+        QCOMPARE(typed->events.size(), moved->events.size());
+        for (std::size_t e = 0; e < typed->events.size(); ++e) {
+            QCOMPARE(typed->events[e].day, moved->events[e].day);
+            QCOMPARE(typed->events[e].total, moved->events[e].total);
+        }
+
+        // Dragging the threshold line sets the threshold where it is let go.
+        QCustomPlot* plot = chart->forecast()->plot();
+        plot->replot();
+        const double y = plot->yAxis->coordToPixel(2);
+        const QPoint from(plot->axisRect()->center().x(), int(std::lround(y)));
+        const QPoint to(from.x(), from.y() - 40);
+        QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
+        QVERIFY(chart->forecast()->draggingThreshold());
+        QMouseEvent move(QEvent::MouseMove, to, plot->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, to);
+        QVERIFY(!chart->forecast()->draggingThreshold());
+        const double dragged = ParseNumberText(form_->Edit3->text().toStdString(), {});
+        QVERIFY(dragged > 2);
+        QTRY_COMPARE(form_->session().Record()->threshold, dragged);
+        QCOMPARE(chart->thresholdBox()->value(), dragged);
     }
 
     void tooltipNamesTheNearestPoint() {
