@@ -6,7 +6,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QFile>
+#include <filesystem>
+#include <string_view>
+
+#include "files/atomic_file.h"
 #include <QSvgGenerator>
 
 namespace torv {
@@ -74,17 +79,18 @@ QString UnknownImageFormatMessage(const QString& path) {
 std::optional<QString> SavePlotImage(QCustomPlot& plot, const QString& path, QSize size) {
     const std::optional<ImageFormat> format = ImageFormatOfPath(path);
     if (!format) return UnknownImageFormatMessage(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return QStringLiteral("Не удалось создать «%1»: %2").arg(path, file.errorString());
-    }
-    if (!WritePicture(plot, *format, file, size)) {
-        file.cancelWriting();
+    // Drawn whole first, then written as every file of the program is.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!WritePicture(plot, *format, buffer, size)) {
         return QStringLiteral("Не удалось нарисовать изображение для «%1»").arg(path);
     }
-    if (!file.commit()) {
-        return QStringLiteral("Не удалось записать «%1»: %2").arg(path, file.errorString());
-    }
+    buffer.close();
+    const auto written = files::WriteFileAtomically(
+        std::filesystem::path(QFile::encodeName(path).toStdString()),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!written) return QString::fromStdString(written.error());
     return std::nullopt;
 }
 

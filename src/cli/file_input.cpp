@@ -7,7 +7,7 @@
 namespace torv::cli {
 
 files::Result<FormTexts> ReadSessionFile(const std::string& path) {
-    auto bytes = files::ReadFileBytes(path);
+    auto bytes = files::ReadFileBytes(path, std::size_t{256} << 20, files::FileKinds::Readable);
     if (!bytes) return files::Failure{bytes.error()};
     return files::SessionFromJson(*bytes);
 }

@@ -1,12 +1,9 @@
 #include "input_reader.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <sstream>
+#include <new>
+
+#include "files/file_bytes.h"
 
 namespace torv::cli {
 
@@ -42,33 +39,42 @@ std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, st
 }
 
 std::optional<std::string> ReadAll(std::istream& in, std::string& error) {
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    std::string data;
+    char buffer[1 << 16];
+    try {
+        while (in) {
+            in.read(buffer, sizeof buffer);
+            const auto got = static_cast<std::size_t>(in.gcount());
+            if (data.size() + got > kMaxInputBytes) {
+                error = "стандартный ввод больше " + std::to_string(kMaxInputBytes >> 20) +
+                        " МБ: расчет читает входные данные до этого размера";
+                return std::nullopt;
+            }
+            data.append(buffer, got);
+        }
+    } catch (const std::bad_alloc&) {
+        error = "недостаточно памяти, чтобы прочитать стандартный ввод";
+        return std::nullopt;
+    }
     if (in.bad()) {
-        error = "не удалось прочесть стандартный ввод";
-        return std::nullopt;
-    }
-    return std::move(buffer).str();
-}
-
-std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "не удалось прочесть " + path + ": это папка";
-        return std::nullopt;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "не удалось открыть " + path + ": " + std::strerror(errno ? errno : ENOENT);
-        return std::nullopt;
-    }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "не удалось прочесть " + path;
+        error = "не удалось прочитать стандартный ввод до конца";
         return std::nullopt;
     }
     return data;
+}
+
+std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+    try {
+        auto bytes = files::ReadFileBytes(path, kMaxInputBytes, files::FileKinds::Readable);
+        if (!bytes) {
+            error = bytes.error();
+            return std::nullopt;
+        }
+        return std::move(bytes).value();
+    } catch (const std::bad_alloc&) {
+        error = "недостаточно памяти, чтобы прочитать " + path;
+        return std::nullopt;
+    }
 }
 
 }  // namespace torv::cli

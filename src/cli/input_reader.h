@@ -19,8 +19,12 @@ namespace torv::cli {
 std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, std::string& error,
                                      int32_t storedRowLimit = INT32_MAX);
 
+/// The most bytes an input may have: as much as the window opens.
+inline constexpr std::size_t kMaxInputBytes = std::size_t{256} << 20;
+
 /// The whole content of a stream or file; nothing with `error` set when it
-/// cannot be read.
+/// cannot be read whole, is larger than kMaxInputBytes or does not fit in
+/// memory.
 std::optional<std::string> ReadAll(std::istream& in, std::string& error);
 std::optional<std::string> ReadFile(const std::string& path, std::string& error);
 

@@ -48,10 +48,14 @@ struct Reader {
 /// A libcsv parser freed when it goes out of scope.
 class Parser {
 public:
-    explicit Parser(char separator) {
+    /// For a text of `textSize` bytes.
+    Parser(char separator, std::size_t textSize) {
         csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI);
         csv_set_delim(&parser_, static_cast<unsigned char>(separator));
         csv_set_space_func(&parser_, IsBlank);
+        // libcsv grows a field's buffer by this many bytes at a time: its
+        // default of 128 makes a long field cost the square of its length.
+        csv_set_blk_size(&parser_, std::clamp<std::size_t>(textSize / 16, 4096, 16 << 20));
     }
     ~Parser() { csv_free(&parser_); }
     Parser(const Parser&) = delete;
@@ -100,7 +104,7 @@ char DetectSeparator(std::string_view text) {
 
 std::optional<CsvSyntaxError> ReadCsvRecords(
     std::string_view text, char separator, const std::function<bool(const CsvRecord&)>& onRecord) {
-    Parser parser(separator);
+    Parser parser(separator, text.size());
     Reader reader;
     reader.onRecord = &onRecord;
     // Fed a line at a time, so that a record's first line is known: the

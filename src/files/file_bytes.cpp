@@ -5,26 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <new>
 
 #include "files/file_descriptor.h"
 #include "files/file_messages.h"
 
 namespace torv::files {
 
-Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes) {
-    const auto failure = [&](int error) {
-        return Failure{"Не удалось прочитать файл " + QuotedFileName(path) + ": " +
-                       SystemErrorText(error)};
-    };
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return failure(errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return failure(errno);
-    if (S_ISDIR(info.st_mode)) return failure(EISDIR);
+namespace {
+
+Result<std::string> ReadAllBytes(int fd, const std::filesystem::path& path, std::size_t maxBytes,
+                                 const std::function<Failure(int)>& failure) {
     std::string bytes;
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
             return failure(errno);
@@ -38,5 +34,33 @@ Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t
     }
     return bytes;
 }
+
+}  // namespace
+
+Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
+                                  FileKinds kinds) {
+    const auto failure = [&](int error) {
+        return Failure{"Не удалось прочитать файл " + QuotedFileName(path) + ": " +
+                       SystemErrorText(error)};
+    };
+    // Opened without waiting for a writer, when only regular files are read.
+    const int nonblocking = kinds == FileKinds::Regular ? O_NONBLOCK : 0;
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | nonblocking));
+    if (file.get() < 0) return failure(errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return failure(errno);
+    if (S_ISDIR(info.st_mode)) return failure(EISDIR);
+    if (kinds == FileKinds::Regular && !S_ISREG(info.st_mode)) {
+        return Failure{"Файл " + QuotedFileName(path) +
+                       " не открыт: это не обычный файл, а канал или устройство"};
+    }
+    if (nonblocking) ::fcntl(file.get(), F_SETFL, 0);
+    try {
+        return ReadAllBytes(file.get(), path, maxBytes, failure);
+    } catch (const std::bad_alloc&) {
+        return failure(ENOMEM);
+    }
+}
+
 
 }  // namespace torv::files

@@ -8,9 +8,19 @@
 
 namespace torv::files {
 
+/// What ReadFileBytes reads.
+enum class FileKinds {
+    /// Regular files only: a pipe, a device or a socket is refused at once,
+    /// without waiting for a writer (a window must not hang on a FIFO).
+    Regular,
+    /// Pipes and devices too (torv-cli reading <(…) or /dev/stdin).
+    Readable,
+};
+
 /// The whole content of a file, refused beyond `maxBytes` (a table of the
-/// most rows a run reads is far smaller).
+/// most rows a run reads is far smaller) and when it does not fit in memory.
 Result<std::string> ReadFileBytes(const std::filesystem::path& path,
-                                  std::size_t maxBytes = std::size_t{256} << 20);
+                                  std::size_t maxBytes = std::size_t{256} << 20,
+                                  FileKinds kinds = FileKinds::Regular);
 
 }  // namespace torv::files

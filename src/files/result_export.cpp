@@ -31,7 +31,7 @@ Result<Done> ExportResults(const RunRecord& record, const ExportHeaders& headers
     }
     if (*format == ExportFormat::Csv)
         return WriteFileAtomically(path, ResultsCsv(record, headers, settings));
-    return WriteFileAtomically(path, [&](const std::filesystem::path& temporary) {
+    return WriteFileAtomicallyByPath(path, [&](const std::filesystem::path& temporary) {
         return WriteResultsXlsx(record, headers, settings, temporary);
     });
 }

@@ -180,7 +180,9 @@ TEST(Cli, BadFilesGiveAClearMessageAndStatus2) {
          "torv-cli: во входных данных 1000000 строк, а расчет читает не больше 20000 строк "
          "вводных данных\n"},
         {"missing", "/nonexistent/rows.tsv",
-         "torv-cli: не удалось открыть /nonexistent/rows.tsv: No such file or directory\n"},
+         "torv-cli: Не удалось прочитать файл «rows.tsv»: нет такого файла или папки\n"},
+        {"endless", "/dev/zero",
+         "torv-cli: Файл «zero» слишком велик: читаются файлы до 256 МБ\n"},
         {"directory", ::testing::TempDir(), nullptr},
     };
     for (const auto& c : cases) {
@@ -196,6 +198,33 @@ TEST(Cli, BadFilesGiveAClearMessageAndStatus2) {
     const auto counted =
         RunTool({"--end-date", "01.01.2021", "--threshold", "0", "--count", "0", cases[2].path});
     EXPECT_EQ(counted.status, 1);
+}
+
+// An endless input ends with a message and status 2, also where memory runs
+// out before the size limit: never with an abort, never with a run on what
+// arrived.
+TEST(Cli, EndlessInputUnderAMemoryLimitEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+    for (const char* limit : {"", "ulimit -v 700000; "}) {
+        for (const char* source : {"/dev/zero", "-"}) {
+            SCOPED_TRACE(std::string(limit) + source);
+            const std::string command = std::string(limit) + TORV_CLI_PATH +
+                                        " --end-date 01.01.2021 --threshold 0 " + source +
+                                        " < /dev/zero 2>&1; echo \"status=$?\"";
+            FILE* pipe = popen(command.c_str(), "r");
+            ASSERT_NE(pipe, nullptr);
+            std::string printed;
+            char buffer[4096];
+            while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+                printed.append(buffer, n);
+            pclose(pipe);
+            EXPECT_EQ(printed.rfind("torv-cli: ", 0), 0u) << printed;
+            EXPECT_NE(printed.find("\nstatus=2\n"), std::string::npos) << printed;
+        }
+    }
+#endif
 }
 
 TEST(Cli, WindowsLineEndsReadAsLineEnds) {

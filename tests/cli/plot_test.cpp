@@ -147,7 +147,7 @@ TEST_F(PlotTest, WritesNoFileWhenSomethingFails) {
          "например 1200x700"},
         {"a folder that does not exist",
          "--end-date 31.12.2025 --threshold 5 --plot " + (dir_ / "none" / "f.png").string(), 2,
-         "torv-cli: Не удалось создать «" + (dir_ / "none" / "f.png").string() + "»"},
+         "torv-cli: Не удалось записать файл «f.png»: нет такого файла или папки"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

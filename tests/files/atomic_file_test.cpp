@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,7 +66,7 @@ TEST_F(AtomicFileTest, AnInterruptedWriteLeavesTheOldFileWhole) {
     ASSERT_TRUE(WriteFileAtomically(target, "the old file, whole").ok());
 
     // A writer that dies halfway through.
-    EXPECT_THROW((void)WriteFileAtomically(target,
+    EXPECT_THROW((void)WriteFileAtomicallyByPath(target,
                                            [](const fs::path& temporary) -> Result<Done> {
                                                std::ofstream(temporary, std::ios::binary)
                                                    << "half of";
@@ -76,7 +77,8 @@ TEST_F(AtomicFileTest, AnInterruptedWriteLeavesTheOldFileWhole) {
     ExpectOnly("results.xlsx");
 
     // A writer that reports its failure.
-    const auto failed = WriteFileAtomically(target, [](const fs::path& temporary) -> Result<Done> {
+    const auto failed =
+        WriteFileAtomicallyByPath(target, [](const fs::path& temporary) -> Result<Done> {
         std::ofstream(temporary, std::ios::binary) << "half of";
         return Failure{"на диске нет места"};
     });
@@ -107,6 +109,122 @@ TEST_F(AtomicFileTest, FailuresSayWhatAndWhy) {
         ::chmod(locked.c_str(), 0755);
         EXPECT_EQ(Content(locked / "old.torv"), "old");
     }
+}
+
+// A target that is a link is written where the link points; the link stays.
+TEST_F(AtomicFileTest, ALinkIsWrittenWhereItPoints) {
+    const fs::path real = dir_ / "real.torv";
+    ASSERT_TRUE(WriteFileAtomically(real, "old").ok());
+    ::chmod(real.c_str(), 0600);
+    fs::create_symlink("real.torv", dir_ / "link.torv");
+    fs::create_symlink(dir_ / "link.torv", dir_ / "chain.torv");
+    ASSERT_TRUE(WriteFileAtomically(dir_ / "chain.torv", "new").ok());
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.torv"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "chain.torv"));
+    EXPECT_EQ(Content(real), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // A link to a file not yet there makes it.
+    fs::create_symlink("later.csv", dir_ / "dangling.csv");
+    ASSERT_TRUE(WriteFileAtomically(dir_ / "dangling.csv", "made").ok());
+    EXPECT_EQ(Content(dir_ / "later.csv"), "made");
+    // A loop of links is refused.
+    fs::create_symlink("b", dir_ / "a");
+    fs::create_symlink("a", dir_ / "b");
+    EXPECT_FALSE(WriteFileAtomically(dir_ / "a", "x").ok());
+}
+
+// Read-only files and what is no regular file are refused, as an editor
+// refuses them, whoever runs the program; nothing changes.
+TEST_F(AtomicFileTest, ReadOnlyTargetsAndOtherKindsAreRefused) {
+    const fs::path target = dir_ / "kept.xlsx";
+    ASSERT_TRUE(WriteFileAtomically(target, "kept").ok());
+    ::chmod(target.c_str(), 0444);
+    EXPECT_EQ(WriteFileAtomically(target, "new").error(),
+              "Файл «kept.xlsx» доступен только для чтения: он не перезаписан. Снимите с него "
+              "запрет записи или выберите другое имя");
+    EXPECT_EQ(Content(target), "kept");
+    ::chmod(target.c_str(), 0644);
+    const fs::path fifo = dir_ / "pipe.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(WriteFileAtomically(fifo, "x").error(),
+              "Не удалось записать файл «pipe.csv»: это не обычный файл");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    // Reading one waits for no writer.
+    EXPECT_EQ(ReadFileBytes(fifo).error(),
+              "Файл «pipe.csv» не открыт: это не обычный файл, а канал или устройство");
+}
+
+// The new file takes the old one's permission bits, never its set-user-ID,
+// set-group-ID or sticky bits.
+TEST_F(AtomicFileTest, SpecialModeBitsAreNotCarriedOver) {
+    const fs::path target = dir_ / "autosave.torv";
+    ASSERT_TRUE(WriteFileAtomically(target, "old").ok());
+    ASSERT_EQ(::chmod(target.c_str(), 07755), 0);
+    ASSERT_TRUE(WriteFileAtomically(target, "new").ok());
+    struct stat info {};
+    ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+}
+
+// A co-writer of the folder who swaps the temporary file for a link between
+// its creation and the write reaches neither the link's target nor the
+// file written.
+TEST_F(AtomicFileTest, ASwappedTemporaryFileIsNeitherWrittenNorRenamed) {
+    const fs::path victim = dir_ / "victim";
+    ASSERT_TRUE(WriteFileAtomically(victim, "untouched").ok());
+    const fs::path target = dir_ / "results.csv";
+    ASSERT_TRUE(WriteFileAtomically(target, "old").ok());
+    auto swap = [&](const fs::path& folder, const std::string& name) {
+        fs::rename(folder / name, folder / "moved-away");
+        fs::create_symlink(victim, folder / name);
+    };
+    // Written through the descriptor: the content went to the file created,
+    // which is no longer the name's; the write is refused.
+    testing::SetAfterCreateHook(swap);
+    const auto written = WriteFileAtomically(target, "new");
+    testing::SetAfterCreateHook(nullptr);
+    EXPECT_EQ(written.error(),
+              "Не удалось записать файл «results.csv»: временный файл подменен во время записи");
+    EXPECT_EQ(Content(victim), "untouched");
+    EXPECT_EQ(Content(target), "old");
+    EXPECT_FALSE(fs::is_symlink(target));
+
+    // Written by a path: the path leads through the private folder's
+    // descriptor, so renaming the folder and planting another changes
+    // nothing.
+    testing::SetAfterCreateHook([&](const fs::path& folder, const std::string& name) {
+        const fs::path named = fs::read_symlink(folder);
+        fs::rename(named, dir_ / "elsewhere");
+        fs::create_directory(named);
+        fs::create_symlink(victim, named / name);
+    });
+    const auto byPath =
+        WriteFileAtomicallyByPath(target, [](const fs::path& temporary) -> Result<Done> {
+            std::ofstream(temporary, std::ios::binary) << "by path";
+            return Done{};
+        });
+    testing::SetAfterCreateHook(nullptr);
+    ASSERT_TRUE(byPath.ok()) << byPath.error();
+    EXPECT_EQ(Content(target), "by path");
+    EXPECT_EQ(Content(victim), "untouched");
+}
+
+// What a crash in the middle of a write leaves is removed at the next start,
+// but not a folder another write may be using right now.
+TEST_F(AtomicFileTest, LeftoversOfCrashedWritesAreRemoved) {
+    const fs::path old = dir_ / (std::string(kTemporaryFolderPrefix) + "abc123");
+    fs::create_directory(old);
+    std::ofstream(old / "content") << "half";
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const fs::path recent = dir_ / (std::string(kTemporaryFolderPrefix) + "def456");
+    fs::create_directory(recent);
+    std::ofstream(dir_ / ".torv-something-else") << "not ours";
+    EXPECT_EQ(RemoveLeftoverTemporaryFolders(dir_, std::chrono::minutes(10)), 1);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(recent));
+    EXPECT_TRUE(fs::exists(dir_ / ".torv-something-else"));
 }
 
 }  // namespace

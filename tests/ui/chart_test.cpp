@@ -554,8 +554,8 @@ private slots:
         QVERIFY(!QFile::exists(unknown));
         const QString missing = dir.filePath("no/such/folder/view.png");
         const auto failure = chart->saveImage(missing);
-        QVERIFY(failure &&
-                failure->startsWith(QStringLiteral("Не удалось создать «%1»").arg(missing)));
+        QCOMPARE(failure, std::optional(QStringLiteral(
+                              "Не удалось записать файл «view.png»: нет такого файла или папки")));
         QVERIFY(!QFile::exists(missing));
     }
 
