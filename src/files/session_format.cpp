@@ -11,6 +11,12 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kFormatName = "torv-session";
 
+/// The longest text a field or a cell of a session may hold: far more than
+/// any date or number, and small enough that a window shows it at once (a
+/// field of 60 MB takes it seconds and gigabytes).
+constexpr std::size_t kMaxSessionText = std::size_t{1} << 20;
+constexpr const char* kMaxSessionTextShown = "1 МБ";
+
 /// The keys of the settings object and the members they hold.
 struct SettingKey {
     const char* key;
@@ -145,6 +151,10 @@ Result<FormTexts> SessionFromJson(std::string_view json) {
         if (value == doc.end() || !value->is_string()) {
             return Damaged("нет текста поля \"" + std::string(key) + "\"");
         }
+        if (value->get_ref<const std::string&>().size() > kMaxSessionText) {
+            return Damaged("текст поля \"" + std::string(key) + "\" длиннее " +
+                           kMaxSessionTextShown);
+        }
         session.*member = value->get<std::string>();
     }
     if (const auto confirmed = doc.find("confirmedCount"); confirmed != doc.end()) {
@@ -176,6 +186,11 @@ Result<FormTexts> SessionFromJson(std::string_view json) {
         }
         if (row > std::numeric_limits<int32_t>::max()) return bad();
         if (!entry[first].is_string() || !entry[first + 1].is_string()) return bad();
+        if (entry[first].get_ref<const std::string&>().size() > kMaxSessionText ||
+            entry[first + 1].get_ref<const std::string&>().size() > kMaxSessionText) {
+            return Damaged("в записи " + std::to_string(index) + " списка строк текст длиннее " +
+                           kMaxSessionTextShown);
+        }
         session.rows.push_back({static_cast<int32_t>(row), entry[first].get<std::string>(),
                                 entry[first + 1].get<std::string>()});
         previous = row;

@@ -133,6 +133,12 @@ TEST(SessionFormat, RefusesNewerAndDamagedDocuments) {
          "Файл сеанса поврежден: неверная запись 1 в списке строк"},
         {replaced("\"rows\": [", "\"cells\": ["),
          "Файл сеанса поврежден: нет списка строк \"rows\""},
+        // Texts longer than any field can usefully hold.
+        {replaced("\"threshold\": \"5\"",
+                  "\"threshold\": \"" + std::string((1 << 20) + 1, '7') + "\""),
+         "Файл сеанса поврежден: текст поля \"threshold\" длиннее 1 МБ"},
+        {replaced("\"22,5\"", "\"" + std::string((1 << 20) + 1, '2') + "\""),
+         "Файл сеанса поврежден: в записи 2 списка строк текст длиннее 1 МБ"},
     };
     for (const auto& c : cases) {
         const auto read = SessionFromJson(c.json);

@@ -3,29 +3,38 @@
 
 #include "ui/features/file_actions.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "calc/text/text_conversions.h"
 #include "files/session_format.h"
 #include "support/regional_settings_examples.h"
 #include "ui/features/session_autosave.h"
+#include "ui/features/session_store.h"
+#include "ui/features/termination_save.h"
 #include "ui/grid/string_grid.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
@@ -117,6 +126,32 @@ private:
         form_->Button8Click();
     }
 
+    /// The data folder as a fresh start finds it: no sessions.
+    static void emptyDataFolder() {
+        QDir(SessionAutosave::DataFolder()).removeRecursively();
+        QDir().mkpath(SessionAutosave::DataFolder());
+    }
+    static std::optional<FormTexts> sessionIn(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        auto read = files::SessionFromJson(f.readAll().toStdString());
+        if (!read) return std::nullopt;
+        return std::move(read).value();
+    }
+    /// The previous sessions a window lists, their first rows' dates.
+    static QStringList listed(TForm2& w) {
+        QStringList dates;
+        for (const KeptSession& s : autosave(w)->store().previous()) {
+            dates << (s.firstDates.isEmpty() ? QString("-") : s.firstDates.first());
+        }
+        return dates;
+    }
+    void typeFirstDate(TForm2& w, const QString& date) {
+        w.StringGrid1->setCurrentCell(0, 1);
+        QTest::keyClicks(w.StringGrid1, date);
+        QTest::keyClick(w.StringGrid1, Qt::Key_Return);
+    }
+
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
@@ -141,8 +176,8 @@ private slots:
             QVERIFY2(input.contains(text), text);
             QVERIFY2(result.contains(text), text);
         }
-        QVERIFY(input.contains("Восстановить предыдущий сеанс"));
-        QVERIFY(!result.contains("Восстановить предыдущий сеанс"));
+        QVERIFY(input.contains("Восстановить предыдущий сеанс…"));
+        QVERIFY(!result.contains("Восстановить предыдущий сеанс…"));
         QCOMPARE(actions(*form_)->exportAction()->shortcut(), QKeySequence("Ctrl+E"));
         QCOMPARE(actions(*form_)->saveAsAction()->shortcut(), QKeySequence("Ctrl+Shift+S"));
     }
@@ -330,49 +365,214 @@ private slots:
     }
 
     void autosaveKeepsEveryChangeAndRestoresIt() {
-        const QString autosavePath = SessionAutosave::AutosavePath();
-        const QString previousPath = SessionAutosave::PreviousSessionPath();
-        QFile::remove(autosavePath);
-        QFile::remove(previousPath);
         form_.reset();
+        emptyDataFolder();
         form_ = makeWindow(RegionalSettings{});
+        QVERIFY(!autosave(*form_)->restoreAction()->isEnabled());
         QCOMPARE(ErrorBoxOf([&] { autosave(*form_)->restorePrevious(); }),
                  QString("Предыдущего сеанса нет: он сохраняется, когда в окне torv что-нибудь "
                          "введено."));
+        const QString path = autosave(*form_)->sessionPath();
 
         // Typed into a cell, then into a field: each is kept soon after.
-        form_->StringGrid1->setCurrentCell(0, 1);
-        QTest::keyClicks(form_->StringGrid1, "12.01.2022");
-        QTest::keyClick(form_->StringGrid1, Qt::Key_Return);
-        QTRY_VERIFY(QFile::exists(autosavePath));
-        auto saved = [&] {
-            QFile f(autosavePath);
-            f.open(QIODevice::ReadOnly);
-            return files::SessionFromJson(f.readAll().toStdString());
-        };
-        QCOMPARE(saved()->rows.size(), std::size_t{1});
-        QCOMPARE(saved()->rows[0].date, "12.01.2022");
+        typeFirstDate(*form_, "12.01.2022");
+        QTRY_VERIFY(QFile::exists(path));
+        QCOMPARE(sessionIn(path)->rows.size(), std::size_t{1});
+        QCOMPARE(sessionIn(path)->rows[0].date, "12.01.2022");
         QTest::keyClicks(form_->Edit2, "31.12.2025");
-        QTRY_COMPARE(saved()->endDate, "31.12.2025");
+        QTRY_COMPARE(sessionIn(path)->endDate, "31.12.2025");
         // Closing keeps what the delay had not written yet.
         autosave(*form_)->setDelay(1 << 30);
+        autosave(*form_)->setCeiling(1 << 30);
         form_->Edit3->setText("5");
         QVERIFY(form_->close());
-        QCOMPARE(saved()->threshold, "5");
+        QCOMPARE(sessionIn(path)->threshold, "5");
 
         // The next window starts empty; the menu item brings the session back.
         form_.reset();
         form_ = makeWindow(RegionalSettings{});
         QVERIFY(form_->Edit2->text().isEmpty() && form_->Edit3->text().isEmpty());
         QCOMPARE(Cell(*form_, 0, 1), "");
-        QVERIFY(!QFile::exists(autosavePath));
-        QVERIFY(QFile::exists(previousPath));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(autosave(*form_)->restoreAction()->isEnabled());
+        std::vector<KeptSession> offered;
+        autosave(*form_)->setChooser([&](const std::vector<KeptSession>& sessions) {
+            offered = sessions;
+            return 0;
+        });
         autosave(*form_)->restoreAction()->trigger();
+        QCOMPARE(offered.size(), std::size_t{1});
+        QCOMPARE(offered[0].path, path);
+        QCOMPARE(offered[0].rows, 1);
         QCOMPARE(Cell(*form_, 0, 1), "12.01.2022");
         QCOMPARE(form_->Edit2->text(), QString("31.12.2025"));
         QCOMPARE(form_->Edit3->text(), QString("5"));
-        // Restoring is a change like any other: kept again.
-        QTRY_VERIFY(QFile::exists(autosavePath));
+        // Restoring is a change like any other: kept again, in this
+        // window's own file.
+        QTRY_VERIFY(QFile::exists(autosave(*form_)->sessionPath()));
+        QVERIFY(autosave(*form_)->sessionPath() != path);
+    }
+
+    // Two windows with one data folder: neither touches the other's
+    // session, both are on the disk after both close, and the session from
+    // before them can still be restored.
+    void twoWindowsKeepTheirSessionsApart() {
+        form_.reset();
+        emptyDataFolder();
+        {
+            auto before = makeWindow(RegionalSettings{});
+            typeFirstDate(*before, "01.01.2001");
+            QTRY_VERIFY(!autosave(*before)->hasUnsavedChanges());
+        }
+        auto a = makeWindow(RegionalSettings{});
+        auto b = makeWindow(RegionalSettings{});
+        QCOMPARE(listed(*a), QStringList{"01.01.2001"});
+        QCOMPARE(listed(*b), QStringList{"01.01.2001"});
+        typeFirstDate(*a, "02.02.2002");
+        typeFirstDate(*b, "03.03.2003");
+        QTRY_VERIFY(!autosave(*a)->hasUnsavedChanges() && !autosave(*b)->hasUnsavedChanges());
+        // A live window's session is not offered to the other.
+        QCOMPARE(listed(*b), QStringList{"01.01.2001"});
+        const QString pathA = autosave(*a)->sessionPath();
+        const QString pathB = autosave(*b)->sessionPath();
+        QVERIFY(a->close());
+        a.reset();
+        QCOMPARE(listed(*b), (QStringList{"02.02.2002", "01.01.2001"}));
+        QVERIFY(b->close());
+        b.reset();
+        QCOMPARE(sessionIn(pathA)->rows[0].date, "02.02.2002");
+        QCOMPARE(sessionIn(pathB)->rows[0].date, "03.03.2003");
+        form_ = makeWindow(RegionalSettings{});
+        QCOMPARE(listed(*form_), (QStringList{"03.03.2003", "02.02.2002", "01.01.2001"}));
+    }
+
+    // However steadily the user types, the session reaches the disk within
+    // the ceiling of the first unsaved change.
+    void steadyTypingIsSavedWithinTheCeiling() {
+        form_.reset();
+        emptyDataFolder();
+        form_ = makeWindow(RegionalSettings{});
+        autosave(*form_)->setDelay(1000);
+        autosave(*form_)->setCeiling(600);
+        const QString path = autosave(*form_)->sessionPath();
+        QElapsedTimer typing;
+        typing.start();
+        QString typed;
+        while (!QFile::exists(path) && typing.elapsed() < 5000) {
+            typed += QLatin1Char('1');
+            form_->Edit1->setText(typed);
+            QTest::qWait(100);  // never a pause of the delay
+        }
+        QVERIFY(QFile::exists(path));
+        QVERIFY(typing.elapsed() < 1500);
+    }
+
+    // A write that fails is told once, stays to be done and is retried; a
+    // window whose session is not on the disk asks before it closes, and
+    // closes saved once the write works again.
+    void failedSavesAreToldRetriedAndAskedAboutAtClose() {
+        form_.reset();
+        emptyDataFolder();
+        form_ = makeWindow(RegionalSettings{});
+        const QString path = autosave(*form_)->sessionPath();
+        // A folder where the session file should be: no file can replace it.
+        QVERIFY(QDir().mkpath(path));
+        const QString told = testing::WithErrorBox([&] {
+                                 form_->Edit3->setText("5");
+                                 QTest::qWait(300);
+                             }).text;
+        QVERIFY2(told.startsWith("Сеанс не сохранен автоматически в папке "), qPrintable(told));
+        QVERIFY(told.contains("это не обычный файл"));
+        QVERIFY(autosave(*form_)->hasUnsavedChanges());
+        // Not told again while it keeps failing.
+        QCOMPARE(testing::WithErrorBox([&] {
+                     form_->Edit3->setText("6");
+                     QTest::qWait(300);
+                 }).shown,
+                 false);
+
+        // Closing asks; Отмена keeps the window open.
+        auto answer = [&](const QString& button) {
+            QTimer::singleShot(50, [button] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                QStringList texts;
+                for (QAbstractButton* b : box->buttons()) {
+                    texts << b->text();
+                    if (b->text() == button) b->click();
+                }
+                texts.sort();
+                QCOMPARE(texts,
+                         (QStringList{"Закрыть без сохранения", "Отмена", "Сохранить как…"}));
+            });
+        };
+        answer("Отмена");
+        QVERIFY(!form_->close());
+        QVERIFY(form_->isVisible());
+        // Once the write works, the close saves without asking.
+        QVERIFY(QDir(path).removeRecursively());
+        QVERIFY(form_->close());
+        QCOMPARE(sessionIn(path)->threshold, "6");
+    }
+
+    // A full disk, on a small file system of its own where the test may
+    // make one.
+    void aFullDiskIsToldAndTheCloseSavesOnceThereIsSpace() {
+        form_.reset();
+        emptyDataFolder();
+        const QString folder = SessionAutosave::DataFolder();
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) != 0) {
+            QSKIP("no permission to mount a small file system");
+        }
+        auto unmount = qScopeGuard([&] { QProcess::execute("umount", {folder}); });
+        {
+            QFile filler(folder + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
+            }
+        }
+        form_ = makeWindow(RegionalSettings{});
+        const QString told = testing::WithErrorBox([&] {
+                                 form_->Edit3->setText(QString(20000, '7'));
+                                 QTest::qWait(300);
+                             }).text;
+        QVERIFY2(told.contains("на диске нет места"), qPrintable(told));
+        QVERIFY(QFile::remove(folder + "/filler"));
+        QVERIFY(form_->close());
+        QCOMPARE(sessionIn(autosave(*form_)->sessionPath())->threshold, std::string(20000, '7'));
+        form_.reset();
+    }
+
+    // SIGTERM and SIGHUP save what was typed before the program ends.
+    void terminationSignalsSaveFirst() {
+        form_.reset();
+        emptyDataFolder();
+        form_ = makeWindow(RegionalSettings{});
+        autosave(*form_)->setDelay(1 << 30);
+        autosave(*form_)->setCeiling(1 << 30);
+        const QString path = autosave(*form_)->sessionPath();
+        for (const int signal : {SIGTERM, SIGHUP}) {
+            form_->Edit3->setText(QString::number(signal));
+            QVERIFY(autosave(*form_)->hasUnsavedChanges());
+            const TerminationSave saver([this] { autosave(*form_)->saveNow(); }, false);
+            ::raise(signal);
+            QTRY_VERIFY(!autosave(*form_)->hasUnsavedChanges());
+            QCOMPARE(sessionIn(path)->threshold, std::to_string(signal));
+        }
+    }
+
+    // A pipe is refused at once: the window does not wait for a writer.
+    void aPipeIsRefusedWithoutWaiting() {
+        const QString fifo = dir_.filePath("pipe.csv");
+        QFile::remove(fifo);
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(ErrorBoxOf([&] { QVERIFY(!actions(*form_)->openFile(fifo)); }),
+                 QString("Файл «pipe.csv» не открыт: это не обычный файл, а канал или "
+                         "устройство."));
+        QVERIFY(took.elapsed() < 5000);
+        QCOMPARE(form_->Edit1->text(), QString());
     }
 };
 

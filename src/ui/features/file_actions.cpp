@@ -2,12 +2,19 @@
 
 #include <QAction>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <filesystem>
+#include <new>
+#include <optional>
 
 #include "files/atomic_file.h"
 #include "files/event_table.h"
@@ -62,31 +69,78 @@ FileActions::FileActions(TForm2& window) : window_(window) {
         edit->installEventFilter(this);
 }
 
+namespace {
+
+/// What reading a file the window opens gives: a session, a table of
+/// events, or the message of why neither.
+struct OpenedFile {
+    std::optional<FormTexts> session;
+    std::optional<files::ImportedEvents> events;
+    std::string failure;
+};
+
+OpenedFile ReadOpenedFile(const std::filesystem::path& file, const TextContext& context) {
+    try {
+        const auto bytes = files::ReadFileBytes(file);
+        if (!bytes) return {{}, {}, bytes.error()};
+        const std::string notOpened = "Файл " + files::QuotedFileName(file) + " не открыт.\n";
+        if (files::LooksLikeSession(*bytes)) {
+            auto session = files::SessionFromJson(*bytes);
+            if (!session) return {{}, {}, notOpened + session.error()};
+            return {std::move(session).value(), {}, {}};
+        }
+        auto events = files::ReadEventTable(*bytes, context);
+        if (!events) return {{}, {}, notOpened + events.error()};
+        return {{}, std::move(events).value(), {}};
+    } catch (const std::bad_alloc&) {
+        return {{},
+                {},
+                "Файл " + files::QuotedFileName(file) + " не открыт: для него не хватает памяти"};
+    }
+}
+
+/// How long a file may take to read before the window shows its progress.
+constexpr int kQuietMs = 300;
+
+}  // namespace
+
 bool FileActions::openFile(const QString& path) {
-    if (!ReadyForFiles(window_)) return false;
+    if (!ReadyForFiles(window_) || opening_) return false;
+    opening_ = true;
+    const auto done = qScopeGuard([this] { opening_ = false; });
     const std::filesystem::path file = LocalPath(path);
-    const auto bytes = files::ReadFileBytes(file);
-    if (!bytes) {
-        ShowErrorReport(bytes.error());
+    // Read on a worker: a large file keeps the window repainting, and the
+    // user may stop waiting for it. The file is read whole either way; a
+    // cancelled reading's result is dropped.
+    QFutureWatcher<OpenedFile> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcher<OpenedFile>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(
+        QtConcurrent::run(ReadOpenedFile, file, TextContext{window_.settings(), Today()}));
+    QProgressDialog progress(
+        QString::fromStdString("Чтение файла " + files::QuotedFileName(file) + "…"),
+        QStringLiteral("Отмена"), 0, 0, &window_);
+    progress.setWindowTitle(QStringLiteral("Открытие файла"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kQuietMs);
+    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    if (!watcher.isFinished()) loop.exec();
+    if (progress.wasCanceled() || !watcher.isFinished()) {
+        watcher.disconnect();
         return false;
     }
-    const std::string notOpened = "Файл " + files::QuotedFileName(file) + " не открыт.\n";
-    if (files::LooksLikeSession(*bytes)) {
-        const auto session = files::SessionFromJson(*bytes);
-        if (!session) {
-            ShowErrorReport(notOpened + session.error());
-            return false;
-        }
-        ShowOpenedSession(window_, *session);
+    progress.reset();
+    const OpenedFile opened = watcher.result();
+    if (!opened.failure.empty()) {
+        ShowErrorReport(opened.failure);
+        return false;
+    }
+    if (opened.session) {
+        ShowOpenedSession(window_, *opened.session);
         sessionPath_ = path;
         return true;
     }
-    const auto events = files::ReadEventTable(*bytes, {window_.settings(), Today()});
-    if (!events) {
-        ShowErrorReport(notOpened + events.error());
-        return false;
-    }
-    window_.setInputRows(files::RowTextsOf(*events));
+    window_.setInputRows(files::RowTextsOf(*opened.events));
     return true;
 }
 
@@ -134,11 +188,15 @@ void FileActions::save() {
 }
 
 void FileActions::saveAs() {
-    if (!ReadyForFiles(window_)) return;
+    saveSessionAs();
+}
+
+bool FileActions::saveSessionAs() {
+    if (!ReadyForFiles(window_)) return false;
     const QString suggested = sessionPath_.isEmpty() ? QStringLiteral("Сеанс.torv") : sessionPath_;
     const QString path = dialogs_.save(&window_, QStringLiteral("Сохранить сеанс"), suggested,
                                        QStringLiteral("Сеансы torv (*.torv)"), nullptr);
-    if (!path.isEmpty()) saveSessionTo(WithSuffix(path, QStringLiteral("torv")));
+    return !path.isEmpty() && saveSessionTo(WithSuffix(path, QStringLiteral("torv")));
 }
 
 void FileActions::exportResults() {

@@ -27,6 +27,9 @@ public:
     /// Saves the window's session there; it becomes the file Сохранить
     /// writes.
     bool saveSessionTo(const QString& path);
+    /// Asks where and saves the session there, as Сохранить как… does;
+    /// false when it was not saved.
+    bool saveSessionAs();
     /// Exports the latest run's results there, CSV or XLSX by the extension.
     bool exportResultsTo(const QString& path);
 
@@ -52,6 +55,8 @@ protected:
 private:
     TForm2& window_;
     FileDialogs dialogs_ = FileDialogs::Platform();
+    /// A file is being read.
+    bool opening_ = false;
     QString sessionPath_;
     QAction* open_;
     QAction* save_;

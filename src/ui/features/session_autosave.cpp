@@ -1,16 +1,20 @@
 #include "ui/features/session_autosave.h"
 
 #include <QAction>
-#include <QDir>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
-#include <QFile>
-#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
-#include <QtDebug>
-#include <filesystem>
-#include <system_error>
+#include <QVBoxLayout>
+#include <chrono>
 
+#include "calc/text/russian_plural.h"
 #include "files/atomic_file.h"
 #include "files/file_bytes.h"
 #include "files/session_format.h"
@@ -22,35 +26,63 @@ namespace torv {
 namespace {
 
 constexpr int kDelayMs = 1000;
+constexpr int kCeilingMs = 3000;
+constexpr int kRetryMs = 5000;
 
-QString DataFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+/// A leftover of a write cut short is at least this old.
+constexpr auto kLeftoverAge = std::chrono::minutes(10);
+
+QString SessionLine(const KeptSession& s) {
+    QString line = s.written.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
+                   QStringLiteral(" — ") + QString::fromStdString(CountOf(s.rows, nouns::kRow));
+    if (!s.firstDates.isEmpty()) {
+        line += QStringLiteral(": ") + s.firstDates.join(QStringLiteral(", "));
+        if (s.rows > s.firstDates.size()) line += QStringLiteral("…");
+    }
+    return line;
+}
+
+/// The list of kept sessions; the index chosen, -1 for none.
+int ChooseInList(QWidget* parent, const std::vector<KeptSession>& sessions) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Восстановить предыдущий сеанс"));
+    auto* label =
+        new QLabel(QStringLiteral("Сеансы, оставленные окнами torv, новые сверху:"), &dialog);
+    auto* list = new QListWidget(&dialog);
+    for (const KeptSession& s : sessions) list->addItem(SessionLine(s));
+    list->setCurrentRow(0);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Open)->setText(QStringLiteral("Восстановить"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dialog.resize(520, 300);
+    return dialog.exec() == QDialog::Accepted ? list->currentRow() : -1;
 }
 
 }  // namespace
 
-QString SessionAutosave::AutosavePath() {
-    return DataFolder() + QStringLiteral("/autosave.torv");
+QString SessionAutosave::DataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-QString SessionAutosave::PreviousSessionPath() {
-    return DataFolder() + QStringLiteral("/previous.torv");
-}
-
-SessionAutosave::SessionAutosave(TForm2& window) : window_(window) {
+SessionAutosave::SessionAutosave(TForm2& window)
+    : window_(window),
+      store_(std::make_unique<SessionStore>(DataFolder())),
+      delayMs_(kDelayMs),
+      ceilingMs_(kCeilingMs) {
     setObjectName("SessionAutosave");
-    // What the last window left behind becomes the previous session; this
-    // window's own is written only once something changes.
-    if (QFile::exists(AutosavePath())) {
-        std::error_code failed;
-        std::filesystem::rename(LocalPath(AutosavePath()), LocalPath(PreviousSessionPath()),
-                                failed);
-        if (failed) qWarning("torv: the previous session stays in %s", qPrintable(AutosavePath()));
-    }
+    files::RemoveLeftoverTemporaryFolders(LocalPath(DataFolder()), kLeftoverAge);
 
     timer_.setSingleShot(true);
-    timer_.setInterval(kDelayMs);
     connect(&timer_, &QTimer::timeout, this, &SessionAutosave::saveNow);
+    retry_.setInterval(kRetryMs);
+    connect(&retry_, &QTimer::timeout, this, &SessionAutosave::saveNow);
 
     // The table outlives this object only while the window is destroyed;
     // the guard keeps a late change from reaching it.
@@ -61,40 +93,73 @@ SessionAutosave::SessionAutosave(TForm2& window) : window_(window) {
     connect(&window, &TForm2::fieldChanged, this, &SessionAutosave::changed);
     window.installEventFilter(this);
 
-    restore_ = new QAction(QStringLiteral("Восстановить предыдущий сеанс"), &window);
+    restore_ = new QAction(QStringLiteral("Восстановить предыдущий сеанс…"), this);
     connect(restore_, &QAction::triggered, this, &SessionAutosave::restorePrevious);
     window.addTableAction(restore_, TForm2::InputMenu);
+    updateRestoreAction();
+
+    if (const auto& failure = store_->failure()) {
+        // Told once the window is on the screen.
+        QTimer::singleShot(0, this, [this, reason = *failure] {
+            ShowErrorReport("Папка " + DataFolder().toStdString() + " недоступна для записи (" +
+                            reason.toStdString() +
+                            "): введенное не будет сохраняться автоматически. Сохраняйте сеанс "
+                            "командой «Сохранить как…» (Ctrl+Shift+S)");
+        });
+    }
 }
+
+SessionAutosave::~SessionAutosave() = default;
 
 void SessionAutosave::changed() {
+    if (!dirty_) unsavedSince_.start();
     dirty_ = true;
-    timer_.start();
+    // A pause of the delay writes, and so does the ceiling, whatever comes.
+    const int left = ceilingMs_ - static_cast<int>(unsavedSince_.elapsed());
+    timer_.start(std::max(0, std::min(delayMs_, left)));
 }
 
-void SessionAutosave::saveNow() {
+bool SessionAutosave::saveNow() {
     timer_.stop();
-    if (!dirty_) return;
-    dirty_ = false;
-    QDir().mkpath(DataFolder());
-    const auto written = files::WriteFileAtomically(LocalPath(AutosavePath()),
+    if (!dirty_) return true;
+    const auto written = files::WriteFileAtomically(LocalPath(store_->path()),
                                                     files::SessionToJson(window_.texts()));
-    // A background write never interrupts the user with a box; a failing
-    // one is noted once.
-    if (!written && !warned_) {
-        warned_ = true;
-        qWarning("torv: %s", written.error().c_str());
+    if (written) {
+        dirty_ = false;
+        retry_.stop();
+        failureShown_ = false;
+        store_->removeOld();
+        updateRestoreAction();
+        return true;
     }
+    // Kept as changed: the next change and the retry write it again.
+    if (!retry_.isActive()) retry_.start();
+    if (!failureShown_) {
+        failureShown_ = true;
+        ShowErrorReport("Сеанс не сохранен автоматически в папке " + DataFolder().toStdString() +
+                        ".\n" + written.error() +
+                        ".\nСохранение повторяется каждые несколько секунд; пока оно не удастся, "
+                        "сохраните сеанс командой «Сохранить как…» (Ctrl+Shift+S)");
+    }
+    return false;
+}
+
+void SessionAutosave::updateRestoreAction() {
+    restore_->setEnabled(!store_->previous().empty());
 }
 
 void SessionAutosave::restorePrevious() {
     if (!ReadyForFiles(window_)) return;
-    const QString path = PreviousSessionPath();
-    if (!QFile::exists(path)) {
+    const std::vector<KeptSession> sessions = store_->previous();
+    if (sessions.empty()) {
         ShowErrorReport(
             "Предыдущего сеанса нет: он сохраняется, когда в окне torv что-нибудь введено");
+        updateRestoreAction();
         return;
     }
-    const auto bytes = files::ReadFileBytes(LocalPath(path));
+    const int chosen = chooser_ ? chooser_(sessions) : ChooseInList(&window_, sessions);
+    if (chosen < 0 || chosen >= static_cast<int>(sessions.size())) return;
+    const auto bytes = files::ReadFileBytes(LocalPath(sessions[chosen].path));
     if (!bytes) {
         ShowErrorReport(bytes.error());
         return;
@@ -107,9 +172,32 @@ void SessionAutosave::restorePrevious() {
     ShowOpenedSession(window_, *session);
 }
 
+bool SessionAutosave::mayClose() {
+    if (saveNow()) return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("torv"),
+                    QStringLiteral("Сеанс не удалось сохранить автоматически: введенное будет "
+                                   "потеряно, если закрыть окно без сохранения."),
+                    QMessageBox::NoButton, &window_);
+    QPushButton* saveAs = box.addButton(QStringLiteral("Сохранить как…"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("Закрыть без сохранения"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(saveAs);
+    box.exec();
+    if (box.clickedButton() == discard) return true;
+    if (box.clickedButton() == saveAs) return saveAs_ && saveAs_();
+    return false;
+}
+
 bool SessionAutosave::eventFilter(QObject* watched, QEvent* event) {
-    // The window closes at once: the write is small and synchronous.
-    if (watched == &window_ && event->type() == QEvent::Close) saveNow();
+    if (watched == &window_) {
+        if (event->type() == QEvent::Close && !window_.isRunning() && !mayClose()) {
+            event->ignore();
+            return true;
+        }
+        // Windows that closed meanwhile may have left sessions to restore.
+        if (event->type() == QEvent::WindowActivate) updateRestoreAction();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -15,7 +15,9 @@ class TForm2;
 /// it serves. The program makes them right after the window; they must go
 /// before it.
 struct WindowFeatures {
-    explicit WindowFeatures(TForm2& window) : files(window), autosave(window), chart(window) {}
+    explicit WindowFeatures(TForm2& window) : files(window), autosave(window), chart(window) {
+        autosave.setSaveAs([this] { return files.saveSessionAs(); });
+    }
 
     FileActions files;
     SessionAutosave autosave;

@@ -1,0 +1,113 @@
+#include "ui/features/session_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+
+#include "files/file_bytes.h"
+#include "files/file_messages.h"
+#include "files/session_format.h"
+#include "ui/features/file_access.h"
+
+namespace torv {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("session-");
+const QString kSuffix = QStringLiteral(".torv");
+const QString kLockSuffix = QStringLiteral(".lock");
+
+/// A session's lock file, beside it.
+QString LockOf(const QString& session) {
+    return session.chopped(kSuffix.size()) + kLockSuffix;
+}
+
+}  // namespace
+
+QStringList SessionStore::LegacyNames() {
+    return {QStringLiteral("autosave.torv"), QStringLiteral("previous.torv")};
+}
+
+SessionStore::SessionStore(QString folder) : folder_(std::move(folder)) {
+    QDir().mkpath(folder_);
+    // Unique for this window: the time to the millisecond and the process.
+    const QString stem =
+        kPrefix + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) +
+        QLatin1Char('-') + QString::number(QCoreApplication::applicationPid());
+    QString name = stem;
+    for (int n = 2; QFile::exists(folder_ + QLatin1Char('/') + name + kLockSuffix); ++n) {
+        name = stem + QLatin1Char('-') + QString::number(n);
+    }
+    path_ = folder_ + QLatin1Char('/') + name + kSuffix;
+    lockPath_ = LockOf(path_);
+    lock_ = ::open(LocalPath(lockPath_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        failure_ = QString::fromStdString(files::SystemErrorText(errno));
+        if (lock_ >= 0) ::close(lock_);
+        lock_ = -1;
+        return;
+    }
+    if (::access(LocalPath(folder_).c_str(), W_OK) != 0) {
+        failure_ = QString::fromStdString(files::SystemErrorText(errno));
+    }
+}
+
+SessionStore::~SessionStore() {
+    if (lock_ < 0) return;
+    // A window that never wrote its session leaves nothing behind.
+    if (!QFile::exists(path_)) QFile::remove(lockPath_);
+    ::close(lock_);
+}
+
+bool SessionStore::IsLive(const QString& lockPath) {
+    const int fd = ::open(LocalPath(lockPath).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool live = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return live;
+}
+
+std::vector<KeptSession> SessionStore::previous() const {
+    std::vector<KeptSession> sessions;
+    const QDir dir(folder_);
+    QStringList names = dir.entryList({kPrefix + QStringLiteral("*") + kSuffix}, QDir::Files);
+    names += LegacyNames();
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        if (path == path_ || !QFileInfo(path).isFile()) continue;
+        if (name.startsWith(kPrefix) && IsLive(LockOf(path))) continue;
+        const auto bytes = files::ReadFileBytes(LocalPath(path));
+        if (!bytes) continue;
+        const auto session = files::SessionFromJson(*bytes);
+        if (!session) continue;
+        KeptSession kept{
+            path, QFileInfo(path).lastModified(), static_cast<int>(session->rows.size()), {}};
+        for (const auto& row : session->rows) {
+            if (kept.firstDates.size() == 3) break;
+            if (!row.date.empty()) kept.firstDates.append(QString::fromStdString(row.date));
+        }
+        sessions.push_back(std::move(kept));
+    }
+    std::sort(sessions.begin(), sessions.end(),
+              [](const KeptSession& a, const KeptSession& b) { return a.written > b.written; });
+    return sessions;
+}
+
+void SessionStore::removeOld() const {
+    const std::vector<KeptSession> sessions = previous();
+    for (std::size_t i = kKept; i < sessions.size(); ++i) {
+        QFile::remove(sessions[i].path);
+        if (QFileInfo(sessions[i].path).fileName().startsWith(kPrefix)) {
+            QFile::remove(LockOf(sessions[i].path));
+        }
+    }
+}
+
+}  // namespace torv

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace torv {
+
+/// A session a window left in the data folder, as the restore list shows it.
+struct KeptSession {
+    QString path;
+    QDateTime written;
+    int rows = 0;
+    /// The dates of its first rows, as typed.
+    QStringList firstDates;
+};
+
+/// The data folder's sessions, one file a window: each window holds a lock
+/// on its own while it lives, so no window reads, moves or writes another
+/// live window's session. A window's file stays when it closes, as a
+/// previous session; the newest are kept, older ones removed only once a
+/// newer one is on the disk.
+class SessionStore {
+public:
+    /// The sessions a store keeps besides the live windows'.
+    static constexpr int kKept = 10;
+
+    /// Takes a new session file in `folder` for this window and locks it;
+    /// `failure` tells why it could not be locked or the folder not written.
+    explicit SessionStore(QString folder);
+    ~SessionStore();
+    SessionStore(const SessionStore&) = delete;
+    SessionStore& operator=(const SessionStore&) = delete;
+
+    const QString& folder() const { return folder_; }
+    /// This window's session file.
+    const QString& path() const { return path_; }
+    /// Why the folder cannot hold this window's session; none when it can.
+    const std::optional<QString>& failure() const { return failure_; }
+
+    /// The sessions of windows that no longer live, newest first; those
+    /// that cannot be read are left out.
+    std::vector<KeptSession> previous() const;
+    /// Removes the previous sessions beyond the newest kKept, after this
+    /// window's own has been written.
+    void removeOld() const;
+
+    /// The files of earlier versions, one autosave for every window.
+    static QStringList LegacyNames();
+
+private:
+    /// Whether another process holds the lock of `lockPath`.
+    static bool IsLive(const QString& lockPath);
+
+    QString folder_;
+    QString path_;
+    QString lockPath_;
+    int lock_ = -1;
+    std::optional<QString> failure_;
+};
+
+}  // namespace torv

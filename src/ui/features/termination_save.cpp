@@ -1,0 +1,53 @@
+#include "ui/features/termination_save.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+namespace torv {
+namespace {
+
+// A signal handler may only write to a pipe; the event loop reads it.
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+TerminationSave::TerminationSave(std::function<void()> save, bool endEventLoop)
+    : save_(std::move(save)), endEventLoop_(endEventLoop) {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char byte;
+        while (::read(signalPipe[0], &byte, 1) > 0) {
+        }
+        if (save_) save_();
+        if (endEventLoop_) QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+TerminationSave::~TerminationSave() {
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
+    delete notifier_;
+    notifier_ = nullptr;
+    for (int& fd : signalPipe) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+}  // namespace torv
