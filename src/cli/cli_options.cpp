@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -101,6 +102,64 @@ std::vector<std::string> SplitAtBlanks(const std::string& list) {
     return texts;
 }
 
+/// One of `choices`, said in Russian.
+CLI::Validator OneOf(std::vector<std::string> choices) {
+    return CLI::Validator(
+        [choices](std::string& value) {
+            if (std::find(choices.begin(), choices.end(), value) != choices.end()) {
+                return std::string();
+            }
+            std::string list;
+            for (const std::string& c : choices) list += (list.empty() ? "" : " или ") + c;
+            return "нужно " + list + ", а не «" + value + "»";
+        },
+        "");
+}
+
+/// A whole number from `low` to `high`, said in Russian.
+CLI::Validator WholeNumberIn(long long low, long long high) {
+    return CLI::Validator(
+        [low, high](std::string& value) {
+            long long number = 0;
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), number);
+            if (error != std::errc() || end != value.data() + value.size() || number < low ||
+                number > high) {
+                return "нужно целое число от " + std::to_string(low) + " до " +
+                       std::to_string(high) + ", а не «" + value + "»";
+            }
+            return std::string();
+        },
+        "");
+}
+
+/// CLI11's message of a command line that does not parse, in Russian; our
+/// validators' messages come through as they are.
+std::string UsageMessage(const CLI::ParseError& e) {
+    const std::string what = e.what();
+    if (dynamic_cast<const CLI::ValidationError*>(&e)) return what;
+    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+        const std::size_t colon = what.find(':');
+        return "неизвестный параметр или лишний аргумент" +
+               (colon == std::string::npos ? std::string() : what.substr(colon));
+    }
+    if (dynamic_cast<const CLI::ExcludesError*>(&e)) {
+        // "A excludes B"
+        std::string both = what;
+        if (const std::size_t at = both.find(" excludes "); at != std::string::npos) {
+            both.replace(at, 10, " и ");
+        }
+        if (const std::size_t at = both.find("FILE"); at != std::string::npos) both.replace(at, 4, "ФАЙЛ");
+        return both + " не задаются вместе";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+        const std::size_t colon = what.find(':');
+        return "после параметра " + what.substr(0, colon) + " нужно значение";
+    }
+    if (dynamic_cast<const CLI::ConversionError*>(&e)) return "значение не читается: " + what;
+    return "неверная командная строка: " + what;
+}
+
 const CLI::Validator kOneCharacter(
     [](std::string& value) {
         return CharacterCount(value) == 1 ? std::string() : "нужен ровно один символ";
@@ -172,7 +231,7 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
         ->option_text("ЧИСЛО");
     std::string format = "tsv";
     app.add_option("--format", format, "tsv — таблица результатов; json — весь расчет")
-        ->check(CLI::IsMember({"tsv", "json"}))
+        ->check(OneOf({"tsv", "json"}))
         ->option_text("tsv|json");
     app.add_option("--short-date-format", s.shortDateFormat,
                    "Краткий формат даты, например dd.MM.yyyy")
@@ -193,19 +252,19 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
     app.add_option("--pm", s.pm, "Обозначение времени после полудня")->option_text("ТЕКСТ");
     app.add_option("--threads", options.threads,
                    "Число потоков расчета (по умолчанию — по одному на ядро)")
-        ->check(CLI::Range(1, 256))
+        ->check(WholeNumberIn(1, 256))
         ->option_text("N");
     std::string trig = "fast";
     app.add_option("--trig", trig,
                    "fast — синус и косинус torv (точнее половины единицы последнего разряда); "
                    "libm — функции библиотеки C, для сравнения")
-        ->check(CLI::IsMember({"fast", "libm"}))
+        ->check(OneOf({"fast", "libm"}))
         ->option_text("fast|libm");
     app.add_option("--angle-memory", options.angleMemoryMiB,
                    "Память в МиБ, в которой расчет хранит синусы и косинусы, общие для его 20 "
                    "уровней, чтобы вычислять каждую пару один раз (по умолчанию 512; 0 — "
                    "вычислять каждую пару там, где она нужна)")
-        ->check(CLI::Range(0, 1 << 20))
+        ->check(WholeNumberIn(0, 1 << 20))
         ->option_text("MiB");
     app.add_option("--plot", options.plotFile,
                    "Записать график прогноза в файл: PNG, SVG или PDF по расширению имени")
@@ -232,7 +291,7 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
     app.add_option("--input-format", inputFormat,
                    "csv: FILE — таблица событий (CSV, TSV или текст, как при открытии в окне); "
                    "tsv: строки «дата TAB значение» как есть (по умолчанию csv для имен .csv)")
-        ->check(CLI::IsMember({"csv", "tsv"}))
+        ->check(OneOf({"csv", "tsv"}))
         ->option_text("csv|tsv");
     CLI::Option* session =
         app.add_option("--session", options.sessionFile,
@@ -264,7 +323,7 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
     } catch (const CLI::CallForHelp&) {
         return HelpRequest{app.help()};
     } catch (const CLI::ParseError& e) {
-        return UsageError{e.what()};
+        return UsageError{UsageMessage(e)};
     }
     if (version) return HelpRequest{VersionText()};
     options.thresholds = SplitAtBlanks(thresholdList);

@@ -123,6 +123,10 @@ bool FileActions::openFile(const QString& path) {
     progress.setWindowTitle(QStringLiteral("Открытие файла"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(kQuietMs);
+    progress.reset();  // hidden until it is due
+    QTimer::singleShot(kQuietMs, &progress, [&progress, &watcher] {
+        if (!watcher.isFinished()) progress.show();
+    });
     connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
     if (!watcher.isFinished()) loop.exec();
     if (progress.wasCanceled() || !watcher.isFinished()) {
