@@ -343,7 +343,9 @@ bool ChartWindow::showsNoRun() const {
 
 std::optional<QString> ChartWindow::saveImage(const QString& path) {
     QCustomPlot* plot = currentPlot();
-    return SavePlotImage(*plot, path, plot->size());
+    // A PDF is a page to print: A4 across; pictures keep the view's size.
+    const bool pdf = ImageFormatOfPath(path) == ImageFormat::Pdf;
+    return SavePlotImage(*plot, path, pdf ? kA4LandscapePoints : plot->size());
 }
 
 void ChartWindow::copyImage() {

@@ -12,8 +12,12 @@ namespace torv {
 
 std::optional<QString> WriteForecastPicture(std::shared_ptr<const RunRecord> record,
                                             const RegionalSettings& settings, const QString& path,
-                                            QSize size) {
-    if (!ImageFormatOfPath(path)) return UnknownImageFormatMessage(path);
+                                            std::optional<QSize> asked) {
+    const std::optional<ImageFormat> format = ImageFormatOfPath(path);
+    if (!format) return UnknownImageFormatMessage(path);
+    const QSize size = asked                         ? *asked
+                       : *format == ImageFormat::Pdf ? kA4LandscapePoints
+                                                     : kForecastPictureSize;
     QCustomPlot plot;
     plot.resize(size);
     ForecastPlot forecast(&plot, settings);

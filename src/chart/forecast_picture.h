@@ -10,7 +10,8 @@
 
 namespace torv {
 
-/// The size of a picture of the Forecast view unless one is asked for.
+/// The size of a picture of the Forecast view unless one is asked for; a PDF
+/// without a size is an A4 landscape page.
 inline constexpr QSize kForecastPictureSize{1200, 700};
 
 /// The Forecast view of a run, history fit included, drawn by the same code
@@ -20,6 +21,6 @@ inline constexpr QSize kForecastPictureSize{1200, 700};
 /// message of what failed.
 std::optional<QString> WriteForecastPicture(std::shared_ptr<const RunRecord> record,
                                             const RegionalSettings& settings, const QString& path,
-                                            QSize size = kForecastPictureSize);
+                                            std::optional<QSize> size = std::nullopt);
 
 }  // namespace torv

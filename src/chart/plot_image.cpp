@@ -2,17 +2,17 @@
 
 #include <qcustomplot.h>
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
-#include <QBuffer>
-#include <QFile>
+#include <QSvgGenerator>
 #include <filesystem>
 #include <string_view>
 
 #include "files/atomic_file.h"
-#include <QSvgGenerator>
 
 namespace torv {
 
@@ -50,8 +50,13 @@ bool WritePicture(QCustomPlot& plot, ImageFormat format, QIODevice& file, QSize 
             pdf.setTitle(kPictureTitle);
             pdf.setResolution(72);
             pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-            pdf.setPageSize(
-                QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+            if (size == kA4LandscapePoints) {
+                pdf.setPageSize(QPageSize(QPageSize::A4));
+                pdf.setPageOrientation(QPageLayout::Landscape);
+            } else {
+                pdf.setPageSize(
+                    QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+            }
             DrawVectorized(plot, pdf, size);
             return true;
         }

@@ -10,6 +10,10 @@ namespace torv {
 
 enum class ImageFormat { Png, Svg, Pdf };
 
+/// An A4 page in landscape, in points: a PDF of this size is made an A4
+/// page, as printers and viewers expect one.
+inline constexpr QSize kA4LandscapePoints{842, 595};
+
 /// The format a picture's file name asks for by its extension (any case);
 /// nullopt for any other.
 std::optional<ImageFormat> ImageFormatOfPath(const QString& path);

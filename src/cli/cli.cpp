@@ -131,19 +131,34 @@ std::string RunText(const CliOptions& options, const RunForm& form) {
     return std::move(text).str();
 }
 
+/// What exports and reports say of the run.
+files::RunFacts RunFactsOf(const CliOptions& options) {
+    const std::string& source = !options.sessionFile.empty() ? options.sessionFile : options.file;
+    return {source == "-" ? std::string() : std::filesystem::path(source).filename().string(),
+            TORV_VERSION};
+}
+
 /// The picture and the export of a completed run; the status.
 int WriteFiles(const CliOptions& options, const RunForm& form, std::ostream& err) {
     const std::shared_ptr<const RunRecord> record = form.Session().Record();
     if (!options.plotFile.empty()) {
-        if (const auto failure = WritePlotFile(record, form.Settings(), options.plotFile,
-                                               options.plotWidth, options.plotHeight)) {
+        if (const auto failure =
+                WritePlotFile(record, form.Settings(), options.plotFile, options.plotSize)) {
+            err << "torv-cli: " << *failure << "\n";
+            return kExitUsage;
+        }
+    }
+    if (!options.reportFile.empty()) {
+        if (const auto failure =
+                WriteReportFile(record, form.Settings(), RunFactsOf(options), options.reportFile)) {
             err << "torv-cli: " << *failure << "\n";
             return kExitUsage;
         }
     }
     if (!options.exportFile.empty()) {
-        const auto exported = files::ExportResults(*record, files::WindowExportHeaders(),
-                                                   form.Settings(), options.exportFile);
+        const auto exported =
+            files::ExportResults(*record, files::WindowExportHeaders(), form.Settings(),
+                                 RunFactsOf(options), options.exportFile);
         if (!exported) {
             err << "torv-cli: " << exported.error() << "\n";
             return kExitUsage;

@@ -2,14 +2,15 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
 
+#include "calc/text/letter_case.h"
 #include "files/result_export.h"
 
 namespace torv::cli {
@@ -149,7 +150,8 @@ std::string UsageMessage(const CLI::ParseError& e) {
         if (const std::size_t at = both.find(" excludes "); at != std::string::npos) {
             both.replace(at, 10, " и ");
         }
-        if (const std::size_t at = both.find("FILE"); at != std::string::npos) both.replace(at, 4, "ФАЙЛ");
+        if (const std::size_t at = both.find("FILE"); at != std::string::npos)
+            both.replace(at, 4, "ФАЙЛ");
         return both + " не задаются вместе";
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
@@ -276,9 +278,21 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
             },
             ""))
         ->option_text("ФАЙЛ");
+    app.add_option("--report", options.reportFile,
+                   "Записать отчет о расчете в PDF: параметры, график прогноза и все события на "
+                   "страницах A4, как при печати из окна")
+        ->check(CLI::Validator(
+            [](std::string& path) {
+                return ToLowerText(path).ends_with(".pdf")
+                           ? std::string()
+                           : "имя файла отчета должно оканчиваться на .pdf";
+            },
+            ""))
+        ->option_text("ФАЙЛ.pdf");
     std::string plotSize;
     app.add_option("--plot-size", plotSize,
-                   "Размер графика в пикселях, ширина x высота (по умолчанию 1200x700)")
+                   "Размер графика в пикселях, ширина x высота (по умолчанию 1200x700, для PDF — "
+                   "страница A4)")
         ->check(CLI::Validator(
             [](std::string& text) {
                 return ParsePlotSize(text) ? std::string()
@@ -304,7 +318,7 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
             [](std::string& path) {
                 return files::ExportFormatOf(path)
                            ? std::string()
-                           : "имя файла результатов должно оканчиваться на .csv или .xlsx";
+                           : "имя файла результатов должно оканчиваться на .csv, .xlsx или .ics";
             },
             ""))
         ->option_text("FILE");
@@ -314,7 +328,7 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
                        "стандартный ввод)")
             ->option_text(" ");
     session->excludes(file);
-    thresholds->excludes("--plot")->excludes("--export");
+    thresholds->excludes("--plot")->excludes("--export")->excludes("--report");
 
     // CLI11 takes the arguments in reverse order.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -330,9 +344,7 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
     if (!thresholdList.empty() && options.thresholds.empty()) {
         return UsageError{"--thresholds: нужен хотя бы один порог"};
     }
-    if (const auto size = ParsePlotSize(plotSize)) {
-        std::tie(options.plotWidth, options.plotHeight) = *size;
-    }
+    options.plotSize = ParsePlotSize(plotSize);
     if (options.sessionFile.empty()) {
         if (!options.endDate) return UsageError{"нужен параметр --end-date"};
         if (!options.threshold && thresholdList.empty()) {

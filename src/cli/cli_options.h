@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -57,9 +58,11 @@ struct CliOptions {
     /// --plot: where the picture of the Forecast view goes (PNG, SVG or PDF
     /// by the extension); empty: no picture.
     std::string plotFile;
-    /// --plot-size, in pixels.
-    int plotWidth = 1200;
-    int plotHeight = 700;
+    /// --plot-size, in pixels; none: the default picture, or an A4 page for
+    /// a PDF.
+    std::optional<std::pair<int, int>> plotSize;
+    /// --report: where the printed report goes as PDF; empty: nowhere.
+    std::string reportFile;
     /// MiB of sine/cosine pairs a run may keep; 0: none.
     int angleMemoryMiB = 512;
 };

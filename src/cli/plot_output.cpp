@@ -1,9 +1,11 @@
 #include "plot_output.h"
 
 #include <QApplication>
+#include <functional>
 #include <memory>
 
 #include "chart/forecast_picture.h"
+#include "report/run_report.h"
 
 namespace torv::cli {
 
@@ -13,11 +15,9 @@ namespace {
 /// on standard error; the picture's outcome is reported by its return value.
 void DropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-}  // namespace
-
-std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord> record,
-                                         const RegionalSettings& settings, const std::string& path,
-                                         int width, int height) {
+/// Runs `draw` with a QApplication on the offscreen platform when the
+/// process has none, so that no display is needed.
+std::optional<std::string> WithQt(const std::function<std::optional<QString>()>& draw) {
     const QtMessageHandler previous = qInstallMessageHandler(DropQtMessage);
     std::unique_ptr<QApplication> application;
     // The arguments live as long as the application, which may keep them.
@@ -27,12 +27,31 @@ std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord> record
     char* argv[] = {program, platformFlag, offscreen, nullptr};
     int argc = 3;
     if (!QCoreApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
-    const std::optional<QString> failure = WriteForecastPicture(
-        std::move(record), settings, QString::fromStdString(path), QSize(width, height));
+    const std::optional<QString> failure = draw();
     application.reset();
     qInstallMessageHandler(previous);
     if (failure) return failure->toStdString();
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord> record,
+                                         const RegionalSettings& settings, const std::string& path,
+                                         std::optional<std::pair<int, int>> size) {
+    return WithQt([&] {
+        return WriteForecastPicture(
+            std::move(record), settings, QString::fromStdString(path),
+            size ? std::optional<QSize>(QSize(size->first, size->second)) : std::nullopt);
+    });
+}
+
+std::optional<std::string> WriteReportFile(std::shared_ptr<const RunRecord> record,
+                                           const RegionalSettings& settings,
+                                           const files::RunFacts& facts, const std::string& path) {
+    return WithQt([&] {
+        return WriteRunReportPdf(QString::fromStdString(path), std::move(record), settings, facts);
+    });
 }
 
 }  // namespace torv::cli

@@ -58,6 +58,15 @@ public:
         }
     }
     std::vector<XlsxNumber> TakeNumbers() { return std::move(numbers_); }
+    /// Printed on A4 at one page's width, its header row repeated on every
+    /// page.
+    void PrintSettings(bool landscape) {
+        worksheet_set_paper(sheet_, 9);  // A4
+        if (landscape) worksheet_set_landscape(sheet_);
+        worksheet_fit_to_pages(sheet_, 1, 0);
+        worksheet_repeat_rows(sheet_, 0, 0);
+        worksheet_set_margins(sheet_, 0.5, 0.5, 0.6, 0.6);
+    }
 
 private:
     lxw_worksheet* sheet_;
@@ -67,13 +76,20 @@ private:
 }  // namespace
 
 Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& headers,
-                              const RegionalSettings& settings, const std::filesystem::path& path) {
+                              const RegionalSettings& settings, const RunFacts& facts,
+                              const std::filesystem::path& path) {
     const CLocaleScope cLocale;
     lxw_workbook* book = workbook_new(path.c_str());
     if (!book) return WorkbookNotWritten("не создается файл");
 
+    // Headers wrap within their columns, so that they show whole.
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
+    format_set_text_wrap(bold);
+    format_set_align(bold, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* wrapped = workbook_add_format(book);
+    format_set_text_wrap(wrapped);
+    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, ExcelDateFormat(settings).c_str());
     lxw_format* dateTime = workbook_add_format(book);
@@ -82,7 +98,8 @@ Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& head
     Sheet results(book, "Прогноз");
     Sheet levels(book, "Уровни");
     Sheet inputs(book, "Вводные данные");
-    if (!results.ok() || !levels.ok() || !inputs.ok()) {
+    Sheet parameters(book, "Параметры");
+    if (!results.ok() || !levels.ok() || !inputs.ok() || !parameters.ok()) {
         workbook_close(book);
         return WorkbookNotWritten("не создаются листы");
     }
@@ -114,15 +131,33 @@ Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& head
         inputs.Number(row, 1, input.value);
         ++row;
     }
-    results.Widths({14, 26, 30});
+    results.Widths({14, 22, 36});
+    // The third header takes three lines of its column.
+    worksheet_set_row(results.get(), 0, 48, nullptr);
     levels.Widths({14});
-    inputs.Widths({20, 26});
+    worksheet_set_column(levels.get(), 1, kLevelCount, 11, nullptr);
+    inputs.Widths({20, 22});
+    results.PrintSettings(false);
+    levels.PrintSettings(true);
+    inputs.PrintSettings(false);
+
+    parameters.Text(0, 0, "Параметр", bold);
+    parameters.Text(0, 1, "Значение", bold);
+    row = 1;
+    for (const RunParameter& p : RunParameters(record, settings, facts)) {
+        parameters.Text(row, 0, p.name, wrapped);
+        parameters.Text(row, 1, p.value, wrapped);
+        ++row;
+    }
+    parameters.Text(row + 1, 0, kLastLevelExplanation, nullptr);
+    parameters.Widths({26, 60});
+    parameters.PrintSettings(false);
     worksheet_freeze_panes(results.get(), 1, 0);
     worksheet_freeze_panes(levels.get(), 1, 1);
     worksheet_freeze_panes(inputs.get(), 1, 0);
 
     const std::vector<std::vector<XlsxNumber>> numbers = {
-        results.TakeNumbers(), levels.TakeNumbers(), inputs.TakeNumbers()};
+        results.TakeNumbers(), levels.TakeNumbers(), inputs.TakeNumbers(), {}};
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR) return WorkbookNotWritten(lxw_strerror(closed));
     return WriteExactNumbers(path, numbers);

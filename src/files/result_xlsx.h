@@ -5,6 +5,7 @@
 #include "calc/run/run_record.h"
 #include "files/file_result.h"
 #include "files/result_export.h"
+#include "files/run_facts.h"
 
 namespace torv::files {
 
@@ -15,6 +16,7 @@ namespace torv::files {
 /// values numbers, all of them the run's doubles bit for bit. Writes `path`
 /// directly: ExportResults makes that atomic.
 Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& headers,
-                              const RegionalSettings& settings, const std::filesystem::path& path);
+                              const RegionalSettings& settings, const RunFacts& facts,
+                              const std::filesystem::path& path);
 
 }  // namespace torv::files

@@ -138,7 +138,7 @@ TEST(CliFiles, SessionAndExportErrors) {
         {{"--session", "/nonexistent/s.torv"},
          "Не удалось прочитать файл «s.torv»: нет такого файла или папки"},
         {{"--session", session.string(), kExample}, "--session и ФАЙЛ не задаются вместе"},
-        {With(kTexts, {"--export", "out.ods", kExample}), "оканчиваться на .csv или .xlsx"},
+        {With(kTexts, {"--export", "out.ods", kExample}), "оканчиваться на .csv, .xlsx или .ics"},
         {With(kTexts, {"--export", "/nonexistent/out.csv", kExample}),
          "Не удалось записать файл «out.csv»"},
         {With(kTexts, {"--input-format", "xls", kExample}), "--input-format"},

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,9 @@ TEST_F(PlotTest, WritesTheForecastViewAndLeavesTheOutputAlone) {
     const Case cases[] = {
         {"forecast.png", "--plot-size 640x480", 640, 480},
         {"forecast.svg", "--plot-size 800x300", 800, 300},
-        {"Forecast.PDF", "", 1200, 700},
+        // A PDF without a size is an A4 page across.
+        {"Forecast.PDF", "", 842, 595},
+        {"sized.pdf", "--plot-size 1200x700", 1200, 700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -122,6 +125,63 @@ TEST_F(PlotTest, WritesTheForecastViewAndLeavesTheOutputAlone) {
             files += entry.path() != dir_ / "stderr";
         EXPECT_EQ(files, 1u);
         fs::remove(picture);
+    }
+}
+
+// The report: A4 pages whose text holds the run's parameters and every
+// event's date, continued over pages with the table's header repeated.
+TEST_F(PlotTest, TheReportHoldsTheParametersAndEveryEvent) {
+    for (const char* threshold : {"5", "-100"}) {
+        SCOPED_TRACE(threshold);
+        const std::string run =
+            std::string("--end-date 31.12.2025 --threshold ") + threshold + " " + kExample;
+        const fs::path report = dir_ / "report.pdf";
+        const Outcome r = Run("--report " + report.string() + " " + run);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, Run(run).out);
+        const std::string pdf = ReadWhole(report);
+        ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+        // Every page A4 upright.
+        std::size_t pages = 0;
+        for (std::size_t at = pdf.find("/MediaBox ["); at != std::string::npos;
+             at = pdf.find("/MediaBox [", at + 1)) {
+            double x0, y0, x1, y1;
+            ASSERT_EQ(
+                std::sscanf(pdf.c_str() + at, "/MediaBox [%lf %lf %lf %lf]", &x0, &y0, &x1, &y1),
+                4);
+            EXPECT_NEAR(x1, 595.3, 0.5);
+            EXPECT_NEAR(y1, 841.9, 0.5);
+            ++pages;
+        }
+        ASSERT_GE(pages, 1u);
+        const fs::path text = dir_ / "report.txt";
+        ASSERT_EQ(
+            std::system(("pdftotext -layout " + report.string() + " " + text.string()).c_str()), 0);
+        const std::string words = ReadWhole(text);
+        EXPECT_NE(words.find("Порог защиты от помех:"), std::string::npos);
+        EXPECT_NE(words.find(std::string(threshold)), std::string::npos);
+        EXPECT_NE(words.find("31.12.2025"), std::string::npos);
+        EXPECT_NE(words.find("events.tsv"), std::string::npos);
+        // Every event's date, as the result table has it.
+        std::istringstream table(r.out);
+        std::string line;
+        std::getline(table, line);
+        std::size_t events = 0;
+        while (std::getline(table, line)) {
+            const std::string date = line.substr(0, line.find('\t'));
+            if (date.empty()) continue;
+            EXPECT_NE(words.find(date), std::string::npos) << date;
+            ++events;
+        }
+        std::size_t headers = 0;
+        for (std::size_t at = words.find("Прогноз даты"); at != std::string::npos;
+             at = words.find("Прогноз даты", at + 1)) {
+            ++headers;
+        }
+        EXPECT_EQ(headers, pages);
+        if (std::string(threshold) == "-100") EXPECT_GT(pages, 1u) << events << " events";
+        fs::remove(report);
+        fs::remove(text);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <clocale>
@@ -173,11 +174,12 @@ TEST(ResultsXlsx, RealDatesAndTheRunsDoublesBitForBit) {
     const RunRecord& record = *session->Record();
     ASSERT_FALSE(record.events.empty());
     const fs::path path = fs::path(::testing::TempDir()) / "torv_results.xlsx";
-    const auto written = ExportResults(record, WindowExportHeaders(), kRussian, path);
+    const auto written =
+        ExportResults(record, WindowExportHeaders(), kRussian, {"история.csv", "1.0.0"}, path);
     std::setlocale(LC_ALL, "C");
     ASSERT_TRUE(written.ok()) << written.error() << (locale ? "" : " (no ru_RU locale)");
     Sheets sheets = ReadBack(path);
-    ASSERT_EQ(sheets.size(), 3u);
+    ASSERT_EQ(sheets.size(), 4u);
 
     auto expectNumber = [](const Cell& cell, double value) {
         EXPECT_EQ(cell.kind, "number");
@@ -188,7 +190,27 @@ TEST(ResultsXlsx, RealDatesAndTheRunsDoublesBitForBit) {
     auto& inputs = sheets["Вводные данные"];
     EXPECT_EQ(At(results, 0, 1).value, "Прогноз величины события");
     EXPECT_EQ(At(levels, 0, 20).value, "Уровень 20");
-    EXPECT_EQ(At(inputs, 0, 0).value, "Введите  даты событий");
+    EXPECT_EQ(At(inputs, 0, 0).value, "Дата");
+    EXPECT_EQ(At(inputs, 0, 1).value, "Значение");
+    // Printed at one page's width, the header row on every page; the levels
+    // across the page.
+    EXPECT_EQ(At(results, -1, 0).value, "portrait 9 fit=1x0 titles=$1:$1");
+    EXPECT_EQ(At(levels, -1, 0).value, "landscape 9 fit=1x0 titles=$1:$1");
+    EXPECT_EQ(At(inputs, -1, 0).value, "portrait 9 fit=1x0 titles=$1:$1");
+    // What the run was, in words.
+    auto& parameters = sheets["Параметры"];
+    std::map<std::string, std::string> said;
+    for (int row = 1; !At(parameters, row, 0).value.empty(); ++row) {
+        said[At(parameters, row, 0).value] = At(parameters, row, 1).value;
+    }
+    EXPECT_EQ(said["Порог защиты от помех"], "0");
+    EXPECT_EQ(said["Дата окончания прогноза"], DateTimeToText(46022, kRussian));
+    EXPECT_EQ(said["Источник"], "история.csv");
+    EXPECT_EQ(said["Программа"], "torv 1.0.0");
+    EXPECT_EQ(said["Вводные данные"].rfind("7 строк, с ", 0), 0u) << said["Вводные данные"];
+    results.erase({-1, 0});
+    levels.erase({-1, 0});
+    inputs.erase({-1, 0});
     EXPECT_EQ(results.size(), 3 * (record.events.size() + 1));
     EXPECT_EQ(levels.size(), 21 * (record.events.size() + 1));
     for (std::size_t p = 0; p < record.events.size(); ++p) {
@@ -214,22 +236,90 @@ TEST(ResultsXlsx, RealDatesAndTheRunsDoublesBitForBit) {
     fs::remove(path);
 }
 
+/// What a second reader (Python's icalendar) finds in a calendar: a line
+/// per event.
+std::vector<std::string> ReadIcs(const fs::path& path) {
+    const std::string command = std::string("/usr/bin/python3 ") + TORV_SOURCE_DIR +
+                                "/tests/files/read_ics.py '" + path.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0) << out;
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A calendar holds an all-day entry per event on its date; the entries of
+// the same history keep their identifiers, whatever the threshold.
+TEST(ResultsIcs, AnAllDayEntryPerEventWithStableIdentifiers) {
+    const auto session = FinishedRun();
+    const RunRecord& record = *session->Record();
+    ASSERT_FALSE(record.events.empty());
+    const fs::path path = fs::path(::testing::TempDir()) / "torv_results.ics";
+    ASSERT_TRUE(
+        ExportResults(record, WindowExportHeaders(), kRussian, {"история.csv", "1.0.0"}, path)
+            .ok());
+    const std::vector<std::string> first = ReadIcs(path);
+    ASSERT_EQ(first.size(), record.events.size());
+    for (std::size_t p = 0; p < first.size(); ++p) {
+        const RecordedEvent& event = record.events[p];
+        const std::string day = IsoDateTime(event.day + kDayEpoch).substr(0, 10);
+        const std::string next = IsoDateTime(event.day + kDayEpoch + 1).substr(0, 10);
+        std::istringstream fields(first[p]);
+        std::string uid, start, end, kind, summary;
+        std::getline(fields, uid, '\t');
+        std::getline(fields, start, '\t');
+        std::getline(fields, end, '\t');
+        std::getline(fields, kind, '\t');
+        std::getline(fields, summary);
+        EXPECT_EQ(start, day);
+        EXPECT_EQ(end, next);
+        EXPECT_EQ(kind, "all-day");
+        EXPECT_EQ(summary.rfind("Прогноз: ", 0), 0u) << summary;
+        EXPECT_NE(summary.find(','), std::string::npos) << summary;
+        EXPECT_NE(uid.find(day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2)),
+                  std::string::npos);
+    }
+    // Exported again, and after a run with another threshold: the same
+    // identifiers for the same dates.
+    const std::vector<std::string> again = ReadIcs(path);
+    EXPECT_EQ(again, first);
+    RunSession other(RunSessionOptions{.threads = 1});
+    RunInput input{{}, 46022, -100};
+    for (const RecordedRow& row : record.rows) input.rows.push_back({row.dateTime, row.value});
+    other.Run(input);
+    ASSERT_TRUE(ExportResults(*other.Record(), WindowExportHeaders(), kRussian, {}, path).ok());
+    const std::vector<std::string> lower = ReadIcs(path);
+    ASSERT_GT(lower.size(), first.size());
+    for (const std::string& line : first) {
+        const std::string uid = line.substr(0, line.find('\t'));
+        EXPECT_TRUE(std::any_of(lower.begin(), lower.end(), [&](const std::string& l) {
+            return l.rfind(uid + "\t", 0) == 0;
+        })) << uid;
+    }
+    fs::remove(path);
+}
+
 TEST(ExportResults, TheFormatFollowsTheExtension) {
     const auto session = FinishedRun();
     const fs::path dir = fs::path(::testing::TempDir());
-    const auto csv =
-        ExportResults(*session->Record(), WindowExportHeaders(), RegionalSettings{}, dir / "r.CSV");
+    const auto csv = ExportResults(*session->Record(), WindowExportHeaders(), RegionalSettings{},
+                                   {}, dir / "r.CSV");
     ASSERT_TRUE(csv.ok()) << csv.error();
     EXPECT_EQ(ReadFileBytes(dir / "r.CSV")->rfind("\xEF\xBB\xBF", 0), 0u);
     const auto xlsx = ExportResults(*session->Record(), WindowExportHeaders(), RegionalSettings{},
-                                    dir / "r.xlsx");
+                                    {}, dir / "r.xlsx");
     ASSERT_TRUE(xlsx.ok()) << xlsx.error();
     EXPECT_EQ(ReadFileBytes(dir / "r.xlsx")->rfind("PK", 0), 0u);
-    const auto other =
-        ExportResults(*session->Record(), WindowExportHeaders(), RegionalSettings{}, dir / "r.ods");
+    const auto other = ExportResults(*session->Record(), WindowExportHeaders(), RegionalSettings{},
+                                     {}, dir / "r.ods");
     EXPECT_EQ(other.error(),
-              "Результаты экспортируются в файлы .csv и .xlsx: выберите имя файла с одним из этих "
-              "расширений");
+              "Результаты экспортируются в файлы .csv, .xlsx и .ics (календарь): выберите имя "
+              "файла с одним из этих расширений");
     EXPECT_FALSE(fs::exists(dir / "r.ods"));
     fs::remove(dir / "r.CSV");
     fs::remove(dir / "r.xlsx");

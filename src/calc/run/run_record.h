@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -47,6 +48,8 @@ struct RecordedEvent {
 struct RunRecord {
     /// The sine/cosine the run used.
     TrigKernel trig = TrigKernel::Fast;
+    /// When the run ended, by the system clock: what reports say of it.
+    std::chrono::system_clock::time_point completedAt{};
 
     std::vector<RecordedRow> rows;
     /// The forecast end date as read, and its day index.

@@ -44,6 +44,7 @@ public:
 
     std::shared_ptr<RunRecord> Finish(const WorkStore& store) {
         RunRecord& r = *record_;
+        r.completedAt = std::chrono::system_clock::now();
         r.endDate = store.EndDate();
         r.endDay = store.EndDay;
         r.threshold = store.Threshold;

@@ -142,9 +142,11 @@ bool FileActions::openFile(const QString& path) {
     if (opened.session) {
         ShowOpenedSession(window_, *opened.session);
         sessionPath_ = path;
+        sourcePath_ = path;
         return true;
     }
     window_.setInputRows(files::RowTextsOf(*opened.events));
+    sourcePath_ = path;
     return true;
 }
 
@@ -159,6 +161,11 @@ bool FileActions::saveSessionTo(const QString& path) {
     return true;
 }
 
+files::RunFacts FileActions::runFacts() const {
+    return {sourcePath_.isEmpty() ? std::string() : QFileInfo(sourcePath_).fileName().toStdString(),
+            TORV_VERSION};
+}
+
 bool FileActions::exportResultsTo(const QString& path) {
     const auto record = window_.session().Record();
     if (!record) {
@@ -166,7 +173,7 @@ bool FileActions::exportResultsTo(const QString& path) {
         return false;
     }
     const auto written = files::ExportResults(*record, files::WindowExportHeaders(),
-                                              window_.settings(), LocalPath(path));
+                                              window_.settings(), runFacts(), LocalPath(path));
     if (!written) {
         ShowErrorReport("Результаты не экспортированы.\n" + written.error());
         return false;
@@ -216,13 +223,16 @@ void FileActions::exportResults() {
         return;
     }
     const QString xlsx = QStringLiteral("Книга Excel (*.xlsx)");
+    const QString csv = QStringLiteral("Текст CSV (*.csv)");
+    const QString ics = QStringLiteral("Календарь iCalendar (*.ics)");
     QString filter = xlsx;
-    const QString path = dialogs_.save(&window_, QStringLiteral("Экспорт результатов"),
-                                       QStringLiteral("Результаты.xlsx"),
-                                       xlsx + QStringLiteral(";;Текст CSV (*.csv)"), &filter);
+    const QString path = dialogs_.save(
+        &window_, QStringLiteral("Экспорт результатов"), QStringLiteral("Результаты.xlsx"),
+        xlsx + QStringLiteral(";;") + csv + QStringLiteral(";;") + ics, &filter);
     if (path.isEmpty()) return;
-    exportResultsTo(
-        WithSuffix(path, filter == xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv")));
+    exportResultsTo(WithSuffix(path, filter == ics   ? QStringLiteral("ics")
+                                     : filter == csv ? QStringLiteral("csv")
+                                                     : QStringLiteral("xlsx")));
 }
 
 bool FileActions::eventFilter(QObject* watched, QEvent* event) {

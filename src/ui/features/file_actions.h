@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "files/run_facts.h"
 #include "ui/features/file_dialogs.h"
 
 class QAction;
@@ -30,7 +31,11 @@ public:
     /// Asks where and saves the session there, as Сохранить как… does;
     /// false when it was not saved.
     bool saveSessionAs();
-    /// Exports the latest run's results there, CSV or XLSX by the extension.
+    /// What an export or report says of the run: the file its rows were
+    /// opened from, the program's version.
+    files::RunFacts runFacts() const;
+    /// Exports the latest run's results there, CSV, XLSX or ICS by the
+    /// extension.
     bool exportResultsTo(const QString& path);
 
     /// The session file Сохранить writes without asking; empty until a
@@ -57,6 +62,8 @@ private:
     FileDialogs dialogs_ = FileDialogs::Platform();
     /// A file is being read.
     bool opening_ = false;
+    /// The file the window's rows were last opened from.
+    QString sourcePath_;
     QString sessionPath_;
     QAction* open_;
     QAction* save_;

@@ -1,0 +1,206 @@
+#include "report/run_report.h"
+
+#include <qcustomplot.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+#include <atomic>
+#include <filesystem>
+
+#include "calc/base/run_limits.h"
+#include "calc/text/text_conversions.h"
+#include "chart/forecast_plot.h"
+#include "chart/history_fit.h"
+#include "files/atomic_file.h"
+
+namespace torv {
+
+namespace {
+
+// Sizes in points: the painter is scaled so that one unit is a point.
+constexpr double kTitleSize = 16;
+constexpr double kTextSize = 9.5;
+constexpr double kLine = 14;
+constexpr double kRowLine = 13;
+
+/// Fonts are sized for the device, whose painter is scaled to points.
+double fontScale = 1;
+
+QFont Font(double points, bool bold = false) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points * fontScale);
+    font.setBold(bold);
+    return font;
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+/// Draws page after page; `y` is the height used on the current page.
+class Pages {
+public:
+    Pages(QPagedPaintDevice& device, QPainter& painter) : device_(device), painter_(painter) {
+        const QPageLayout layout = device.pageLayout();
+        const QRectF paint = layout.paintRectPoints();
+        width_ = paint.width();
+        height_ = paint.height();
+        // Units of a point, from the page's paintable corner.
+        const double scale = device.logicalDpiX() / 72.0;
+        painter.scale(scale, scale);
+        fontScale = 1 / scale;
+    }
+    double width() const { return width_; }
+    double y = 0;
+    bool fits(double height) const { return y + height <= height_; }
+    void next() {
+        device_.newPage();
+        y = 0;
+        ++page_;
+        footer();
+    }
+    void footer() {
+        painter_.setFont(Font(7.5));
+        painter_.setPen(Qt::gray);
+        painter_.drawText(QRectF(0, height_ - 10, width_, 10), Qt::AlignRight,
+                          QStringLiteral("Прогноз torv · страница %1").arg(page_));
+        painter_.setPen(Qt::black);
+    }
+
+private:
+    QPagedPaintDevice& device_;
+    QPainter& painter_;
+    double width_ = 0;
+    double height_ = 0;
+    int page_ = 1;
+};
+
+void TableHeader(QPainter& painter, Pages& pages, const double columns[4]) {
+    painter.setFont(Font(kTextSize, true));
+    const QString headers[] = {QStringLiteral("Прогноз даты"),
+                               QStringLiteral("Прогноз величины события"),
+                               QStringLiteral("Вклад последнего уровня")};
+    for (int c = 0; c < 3; ++c) {
+        painter.drawText(QRectF(columns[c], pages.y, columns[c + 1] - columns[c] - 6, kRowLine),
+                         c == 0 ? Qt::AlignLeft : Qt::AlignRight, headers[c]);
+    }
+    pages.y += kRowLine + 2;
+    painter.drawLine(QPointF(0, pages.y - 1), QPointF(pages.width(), pages.y - 1));
+    painter.setFont(Font(kTextSize));
+}
+
+}  // namespace
+
+void PaintRunReport(QPagedPaintDevice& device, std::shared_ptr<const RunRecord> record,
+                    const RegionalSettings& settings, const files::RunFacts& facts) {
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter));
+    QPainter painter(&device);
+    Pages pages(device, painter);
+    pages.footer();
+
+    painter.setFont(Font(kTitleSize, true));
+    painter.drawText(QRectF(0, 0, pages.width(), 24), Qt::AlignLeft,
+                     QStringLiteral("Прогноз torv"));
+    pages.y = 30;
+    painter.setFont(Font(kTextSize));
+    for (const files::RunParameter& p : files::RunParameters(*record, settings, facts)) {
+        painter.setFont(Font(kTextSize, true));
+        painter.drawText(QRectF(0, pages.y, 160, kLine), Qt::AlignLeft, Text(p.name) + ':');
+        painter.setFont(Font(kTextSize));
+        painter.drawText(QRectF(160, pages.y, pages.width() - 160, kLine), Qt::AlignLeft,
+                         Text(p.value));
+        pages.y += kLine;
+    }
+    pages.y += 8;
+
+    // The Forecast view, drawn as vectors at the page's width.
+    {
+        const double height = pages.width() * 0.55;
+        QCustomPlot plot;
+        const QSize size(static_cast<int>(pages.width() * 1.6), static_cast<int>(height * 1.6));
+        plot.resize(size);
+        ForecastPlot forecast(&plot, settings);
+        const std::atomic<bool> never{false};
+        const std::optional<HistoryFit> fit = ComputeHistoryFit(*record, never);
+        forecast.setRecord(record);
+        if (fit) forecast.setHistoryFit(*fit);
+        painter.save();
+        painter.translate(0, pages.y);
+        painter.scale(pages.width() / size.width(), height / size.height());
+        QCPPainter plotPainter;
+        // Drawn through the report's painter: QCPPainter needs its own
+        // device, so the plot is rendered to a picture first.
+        QPicture picture;
+        plotPainter.begin(&picture);
+        plotPainter.setMode(QCPPainter::pmVectorized);
+        plotPainter.setMode(QCPPainter::pmNoCaching);
+        plot.toPainter(&plotPainter, size.width(), size.height());
+        plotPainter.end();
+        // A picture plays back scaled from its own resolution to the device's.
+        const double playback = static_cast<double>(picture.logicalDpiX()) / device.logicalDpiX();
+        painter.scale(playback, playback);
+        painter.drawPicture(0, 0, picture);
+        painter.restore();
+        pages.y += height + 10;
+    }
+
+    painter.setFont(Font(kTextSize - 0.5));
+    const QRectF note(0, pages.y, pages.width(), 2 * kLine);
+    painter.drawText(note, Qt::AlignLeft | Qt::TextWordWrap, Text(files::kLastLevelExplanation));
+    pages.y += 2 * kLine + 4;
+
+    const double w = pages.width();
+    const double columns[4] = {0, w * 0.30, w * 0.65, w};
+    if (record->events.empty()) {
+        painter.setFont(Font(kTextSize));
+        painter.drawText(QRectF(0, pages.y, w, kLine), Qt::AlignLeft,
+                         QStringLiteral("Событий выше порога нет."));
+        return;
+    }
+    if (!pages.fits(3 * kRowLine)) pages.next();
+    TableHeader(painter, pages, columns);
+    for (const RecordedEvent& event : record->events) {
+        if (!pages.fits(kRowLine + 12)) {
+            pages.next();
+            TableHeader(painter, pages, columns);
+        }
+        const QString cells[] = {Text(DateTimeToText(event.day + kDayEpoch, settings)),
+                                 Text(NumberToText(event.total, settings)),
+                                 Text(NumberToText(event.Level(kLevelCount), settings))};
+        for (int c = 0; c < 3; ++c) {
+            painter.drawText(QRectF(columns[c], pages.y, columns[c + 1] - columns[c] - 6, kRowLine),
+                             c == 0 ? Qt::AlignLeft : Qt::AlignRight, cells[c]);
+        }
+        pages.y += kRowLine;
+    }
+}
+
+std::optional<QString> WriteRunReportPdf(const QString& path,
+                                         std::shared_ptr<const RunRecord> record,
+                                         const RegionalSettings& settings,
+                                         const files::RunFacts& facts) {
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setCreator(QStringLiteral("torv"));
+        pdf.setTitle(QStringLiteral("Прогноз torv"));
+        pdf.setResolution(288);
+        PaintRunReport(pdf, std::move(record), settings, facts);
+    }
+    const auto written = files::WriteFileAtomically(
+        std::filesystem::path(QFile::encodeName(path).toStdString()),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!written) return QString::fromStdString(written.error());
+    return std::nullopt;
+}
+
+}  // namespace torv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "calc/run/run_record.h"
+#include "calc/text/regional_settings.h"
+#include "files/run_facts.h"
+
+class QPagedPaintDevice;
+
+namespace torv {
+
+/// The printed report of a run, on A4 pages: the title, the run's
+/// parameters, the Forecast chart at the page's width (drawn by the chart
+/// window's own code), a line on how to read the third column, and the event
+/// table (date, total, last level), continued over as many pages as it takes
+/// with its header repeated. The window prints it and torv-cli writes it as
+/// PDF through this one function. Needs a QApplication (offscreen will do).
+void PaintRunReport(QPagedPaintDevice& device, std::shared_ptr<const RunRecord> record,
+                    const RegionalSettings& settings, const files::RunFacts& facts);
+
+/// The report as a PDF file, its text selectable and its fonts embedded,
+/// written as every file of the program is; the message of what failed.
+std::optional<QString> WriteRunReportPdf(const QString& path,
+                                         std::shared_ptr<const RunRecord> record,
+                                         const RegionalSettings& settings,
+                                         const files::RunFacts& facts);
+
+}  // namespace torv
