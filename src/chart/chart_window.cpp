@@ -23,6 +23,7 @@
 #include <bit>
 
 #include "chart/chart_text.h"
+#include "chart/event_list.h"
 #include "chart/event_plot.h"
 #include "chart/forecast_plot.h"
 #include "chart/plot_image.h"
@@ -83,6 +84,9 @@ ChartWindow::ChartWindow(RegionalSettings settings)
     tabs_->addTab(createForecastTab(), QStringLiteral("Прогноз"));
     tabs_->addTab(createSpectrumTab(), QStringLiteral("Спектр"));
     tabs_->addTab(createEventTab(), QStringLiteral("Событие"));
+    eventList_ = new EventList(settings_, tabs_);
+    tabs_->addTab(eventList_, QStringLiteral("События"));
+    connect(eventList_, &EventList::eventChosen, this, &ChartWindow::centreOnEvent);
     pages_->addWidget(tabs_);
 
     auto* reset = new QPushButton(QStringLiteral("Весь график"), this);
@@ -91,7 +95,10 @@ ChartWindow::ChartWindow(RegionalSettings settings)
     copy->setToolTip(QStringLiteral("Копировать изображение в буфер обмена (Ctrl+C)"));
     auto* save = new QPushButton(QStringLiteral("Сохранить изображение…"), this);
     save->setToolTip(QStringLiteral("Сохранить изображение в PNG, SVG или PDF (Ctrl+S)"));
-    viewButtons_ = {reset, copy, save};
+    auto* report = new QPushButton(QStringLiteral("Отчёт…"), this);
+    report->setToolTip(
+        QStringLiteral("Напечатать отчет о расчете или сохранить его в PDF (Ctrl+P)"));
+    viewButtons_ = {reset, copy, save, report};
     auto* hint = new QLabel(QStringLiteral("Колесо — масштаб по оси, перетаскивание — сдвиг, "
                                            "правой кнопкой или с Shift — увеличение рамкой"),
                             this);
@@ -109,11 +116,15 @@ ChartWindow::ChartWindow(RegionalSettings settings)
     bind(reset, QKeySequence(Qt::Key_Home), [this] { resetView(); });
     bind(copy, QKeySequence::Copy, [this] { copyImage(); });
     bind(save, QKeySequence::Save, [this] { saveImageAs(); });
+    bind(report, QKeySequence::Print, [this] {
+        if (record_) emit reportRequested();
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(reset);
     buttons->addWidget(copy);
     buttons->addWidget(save);
+    buttons->addWidget(report);
     buttons->addSpacing(12);
     buttons->addWidget(hint, 1);
     auto* layout = new QVBoxLayout(this);
@@ -302,6 +313,7 @@ void ChartWindow::showRecord(std::shared_ptr<const RunRecord> record, bool lates
     eventBox_->setEnabled(events > 0);
     eventPages_->setCurrentIndex(events > 0 ? 0 : 1);
     event_->setRecord(record_);
+    eventList_->setRecord(record_);
     if (sameRows) {
         forecast_->setHistoryFit(*fit_);
         emit historyFitReady();

@@ -23,6 +23,7 @@ class QTableWidget;
 
 namespace torv {
 
+class EventList;
 class EventPlot;
 class ForecastPlot;
 class SpectrumPlot;
@@ -35,7 +36,7 @@ class ChartWindow : public QWidget {
     Q_OBJECT
 
 public:
-    enum Tab { ForecastTab = 0, SpectrumTab = 1, EventTab = 2 };
+    enum Tab { ForecastTab = 0, SpectrumTab = 1, EventTab = 2, EventListTab = 3 };
 
     /// Dates and numbers are shown in `settings`, as the main window shows them.
     explicit ChartWindow(RegionalSettings settings);
@@ -75,6 +76,7 @@ public:
     ThresholdBox* thresholdBox() const { return thresholdBox_; }
     QDateEdit* endDateBox() const { return endDateBox_; }
     ThresholdCountPlot* thresholdCounts() const { return counts_; }
+    EventList* eventList() const { return eventList_; }
 
 signals:
     /// The history fit of the record shown has been drawn.
@@ -86,6 +88,8 @@ signals:
     /// count view) or an end date (a date-time value, days since 30 December
     /// 1899) for the run shown: a new run should follow.
     void thresholdChosen(double threshold);
+    /// «Отчёт…» (Ctrl+P): the report of the run should be printed.
+    void reportRequested();
     void endDateChosen(double endDate);
 
 private:
@@ -120,6 +124,7 @@ private:
     ThresholdBox* thresholdBox_ = nullptr;
     QDateEdit* endDateBox_ = nullptr;
     ThresholdCountPlot* counts_ = nullptr;
+    EventList* eventList_ = nullptr;
     /// The history fit of the record shown, once computed.
     std::optional<HistoryFit> fit_;
     /// Shows the record's threshold and end date in the boxes above the

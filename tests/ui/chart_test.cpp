@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -18,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
-#include <QDateEdit>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -28,13 +29,14 @@
 #include "calc/text/text_conversions.h"
 #include "chart/chart_tickers.h"
 #include "chart/chart_window.h"
+#include "chart/event_list.h"
 #include "chart/event_plot.h"
 #include "chart/forecast_picture.h"
 #include "chart/forecast_plot.h"
 #include "chart/plot_image.h"
 #include "chart/spectrum_plot.h"
-#include "chart/threshold_counts.h"
 #include "chart/threshold_box.h"
+#include "chart/threshold_counts.h"
 #include "ui/grid/string_grid.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
@@ -412,8 +414,8 @@ private slots:
         const QPoint to(from.x(), from.y() - 40);
         QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
         QVERIFY(chart->forecast()->draggingThreshold());
-        QMouseEvent move(QEvent::MouseMove, to, plot->mapToGlobal(to), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, plot->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(plot, &move);
         QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, to);
         QVERIFY(!chart->forecast()->draggingThreshold());
@@ -421,6 +423,65 @@ private slots:
         QVERIFY(dragged > 2);
         QTRY_COMPARE(form_->session().Record()->threshold, dragged);
         QCOMPARE(chart->thresholdBox()->value(), dragged);
+    }
+
+    // The list of events sorts by any column, shows the events after a date,
+    // and a double click shows an event on the Forecast view.
+    void eventListSortsFiltersAndShowsAnEvent() {
+        QVERIFY(!runExample("31.12.2025", "2"));
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        EventList* list = chart->eventList();
+        QTableWidget* table = list->table();
+        const RunRecord& r = record();
+        QCOMPARE(table->rowCount(), int(r.events.size()));
+        QVERIFY(r.events.size() > 5);
+        table->sortByColumn(1, Qt::DescendingOrder);
+        double largest = r.events.front().total;
+        for (const RecordedEvent& e : r.events) largest = std::max(largest, e.total);
+        QCOMPARE(r.events[std::size_t(list->eventOfRow(0))].total, largest);
+        QCOMPARE(table->item(0, 1)->text(),
+                 QString::fromStdString(NumberToText(largest, form_->settings())));
+        for (int row = 1; row < table->rowCount(); ++row) {
+            QVERIFY(r.events[std::size_t(list->eventOfRow(row - 1))].total >=
+                    r.events[std::size_t(list->eventOfRow(row))].total);
+        }
+        // Only the events after the fifth one's date.
+        const int32_t cut = r.events[4].day;
+        list->afterDate()->setDate(QDate(1899, 12, 30).addDays(cut + int64_t(kDayEpoch)));
+        list->afterBox()->setChecked(true);
+        int shown = 0;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const bool later = r.events[std::size_t(list->eventOfRow(row))].day > cut;
+            QCOMPARE(table->isRowHidden(row), !later);
+            shown += later;
+        }
+        QCOMPARE(shown, int(r.events.size()) - 5);
+        // A double click: the Forecast view with the event marked.
+        chart->tabs()->setCurrentIndex(ChartWindow::EventListTab);
+        emit table->cellDoubleClicked(0, 0);
+        QCOMPARE(chart->tabs()->currentIndex(), int(ChartWindow::ForecastTab));
+        QCOMPARE(chart->forecast()->highlightedEvent(), list->eventOfRow(0));
+    }
+
+    // «Отчёт…» prints the latest run's report; printed to a PDF file here,
+    // where the print dialog would let the user choose.
+    void reportPrintsTheLatestRun() {
+        QCOMPARE(testing::WithErrorBox([&] {
+                     QPrinter printer;
+                     QVERIFY(!testing::FeaturesOf(*form_).report.printTo(printer));
+                 }).text,
+                 QString("Отчета пока нет: сначала выполните расчет."));
+        QVERIFY(!runExample());
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("report.pdf"));
+        QVERIFY(testing::FeaturesOf(*form_).report.printTo(printer));
+        QFile pdf(dir.filePath("report.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF-"));
+        QCOMPARE(testing::FeaturesOf(*form_).report.action()->shortcut(), QKeySequence::Print);
     }
 
     void tooltipNamesTheNearestPoint() {

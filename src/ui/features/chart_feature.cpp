@@ -44,6 +44,9 @@ void ChartFeature::open() {
         chart_ = std::make_unique<ChartWindow>(window_.settings());
         connect(chart_.get(), &ChartWindow::failed, this,
                 [](const QString& message) { ShowErrorReport(message.toStdString()); });
+        connect(chart_.get(), &ChartWindow::reportRequested, this, [this] {
+            if (report_) report_();
+        });
         connect(chart_.get(), &ChartWindow::thresholdChosen, this, [this](double threshold) {
             choose([this, threshold] {
                 window_.setThresholdText(ShortestNumberText(threshold, window_.settings()));

@@ -23,6 +23,9 @@ public:
     /// The chart window once it was asked for; null before.
     ChartWindow* chartWindow() const { return chart_.get(); }
 
+    /// What the chart window's «Отчёт…» does.
+    void setReport(std::function<void()> report) { report_ = std::move(report); }
+
 public slots:
     /// Opens the chart window on the latest run, or raises it.
     void open();
@@ -41,6 +44,7 @@ private:
     TForm2& window_;
     std::unique_ptr<ChartWindow> chart_;
     std::function<void()> waiting_;
+    std::function<void()> report_;
 };
 
 }  // namespace torv

@@ -4,6 +4,7 @@
 
 #include "ui/features/chart_feature.h"
 #include "ui/features/file_actions.h"
+#include "ui/features/report_feature.h"
 #include "ui/features/session_autosave.h"
 
 namespace torv {
@@ -15,13 +16,16 @@ class TForm2;
 /// it serves. The program makes them right after the window; they must go
 /// before it.
 struct WindowFeatures {
-    explicit WindowFeatures(TForm2& window) : files(window), autosave(window), chart(window) {
+    explicit WindowFeatures(TForm2& window)
+        : files(window), autosave(window), chart(window), report(window, files) {
         autosave.setSaveAs([this] { return files.saveSessionAs(); });
+        chart.setReport([this] { report.print(); });
     }
 
     FileActions files;
     SessionAutosave autosave;
     ChartFeature chart;
+    ReportFeature report;
 };
 
 /// Opens `path` with `files` once its window is on the screen in its start
