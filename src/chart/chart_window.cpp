@@ -85,7 +85,7 @@ ChartWindow::ChartWindow(RegionalSettings settings)
     tabs_->addTab(createSpectrumTab(), QStringLiteral("Спектр"));
     tabs_->addTab(createEventTab(), QStringLiteral("Событие"));
     eventList_ = new EventList(settings_, tabs_);
-    tabs_->addTab(eventList_, QStringLiteral("События"));
+    tabs_->addTab(eventList_, QStringLiteral("Список событий"));
     connect(eventList_, &EventList::eventChosen, this, &ChartWindow::centreOnEvent);
     pages_->addWidget(tabs_);
 
