@@ -14,6 +14,7 @@
 #include "files/session_settings.h"
 #include "form/error_text.h"
 #include "form/run_form.h"
+#include "form/same_day.h"
 #include "form/table_headers.h"
 #include "input_reader.h"
 #include "plot_output.h"
@@ -100,19 +101,26 @@ std::optional<int32_t> WriteLines(const CliOptions& options, const std::string& 
 /// The run the window would make of the same texts; a table of events runs
 /// on its values, unless a count chooses among its rows as in the window.
 void RunOnInputs(const CliOptions& options, const CliInputs& inputs, int32_t lines,
-                 const std::optional<std::string>& threshold, RunForm& form, CivilDate today) {
+                 const std::optional<std::string>& threshold, RunForm& form, CivilDate today,
+                 std::ostream* warnings) {
+    // Several events on one day are told, and the run goes on.
+    const auto warn = [&](const RunInput& input) {
+        const auto warning = SameDayWarning(input, form.Settings());
+        if (warning && warnings) *warnings << "torv-cli: предупреждение: " << *warning << "\n";
+        return true;
+    };
     if (inputs.session) form.SetTexts(*inputs.session);
     if (options.endDate) form.SetEndDateText(*options.endDate);
     if (threshold) form.SetThresholdText(*threshold);
     if (inputs.events && !options.count) {
-        form.RunRows(files::InputRowsOf(*inputs.events), today);
+        form.RunRows(files::InputRowsOf(*inputs.events), today, {}, warn);
         return;
     }
     if (inputs.events) form.SetInputRows(files::RowTextsOf(*inputs.events));
     form.ConfirmInputCount(options.count    ? *options.count
                            : inputs.session ? SessionCountText(*inputs.session)
                                             : std::to_string(lines));
-    form.Run(today);
+    form.Run(today, {}, warn);
 }
 
 /// The output of a completed run: its result table as a window that made
@@ -172,11 +180,12 @@ int WriteFiles(const CliOptions& options, const RunForm& form, std::ostream& err
 /// its own prints it (a JSON array of the documents; TSV blocks, each under
 /// a line that names its threshold).
 std::string RunEachThreshold(const CliOptions& options, const CliInputs& inputs, int32_t lines,
-                             RunForm& form, CivilDate today) {
+                             RunForm& form, CivilDate today, std::ostream& err) {
     const bool json = options.format == OutputFormat::Json;
     std::string text = json ? "[\n" : "";
     for (std::size_t i = 0; i < options.thresholds.size(); ++i) {
-        RunOnInputs(options, inputs, lines, options.thresholds[i], form, today);
+        RunOnInputs(options, inputs, lines, options.thresholds[i], form, today,
+                    i == 0 ? &err : nullptr);
         if (json) {
             if (i > 0) text += ",\n";
             std::string document = RunText(options, form);
@@ -220,10 +229,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     std::string text;
     try {
         if (options.thresholds.empty()) {
-            RunOnInputs(options, *inputs, *lines, options.threshold, form, today);
+            RunOnInputs(options, *inputs, *lines, options.threshold, form, today, &err);
             text = RunText(options, form);
         } else {
-            text = RunEachThreshold(options, *inputs, *lines, form, today);
+            text = RunEachThreshold(options, *inputs, *lines, form, today, err);
         }
     } catch (const Error& e) {
         err << ErrorBoxText(e.message()) << "\n";

@@ -30,23 +30,34 @@ void EmptyResultRows(int32_t count, CellTable& result) {
 }  // namespace
 
 RunInput ReadRunFields(std::string_view endDate, std::string_view threshold,
-                       const TextContext& text) {
+                       const TextContext& text, TextPlace* place) {
+    TextPlace ignored;
+    TextPlace& at = place ? *place : ignored;
     RunInput run;
+    at = {TextPlace::EndDate};
     run.endDate = ParseDateText(endDate, text.settings, text.today);
+    at = {TextPlace::Threshold};
     run.threshold = StoreDouble(ParseNumberText(threshold, text.settings));
+    at = {};
     return run;
 }
 
 void ReadRunRows(int32_t count, const CellTable& input, CellTable& encoded, const TextContext& text,
-                 RunInput& run) {
+                 RunInput& run, TextPlace* place) {
+    TextPlace ignored;
+    TextPlace& at = place ? *place : ignored;
+    at = {TextPlace::Count};
     CheckInputRowCount(count);
     run.rows.reserve(static_cast<std::size_t>(count));
     for (int32_t r = 1; r <= count; ++r) {
+        at = {TextPlace::InputCell, 0, r};
         const double d = ParseDateText(input.Cell(0, r), text.settings, text.today);
+        at = {TextPlace::InputCell, 1, r};
         const double value = StoreDouble(ParseNumberText(input.Cell(1, r), text.settings));
         encoded.SetCell(0, r, NumberToText(d, text.settings));
         run.rows.push_back({d, value});
     }
+    at = {};
 }
 
 void WriteResultRows(const RunRecord& record, CellTable& result, const RegionalSettings& settings) {
@@ -76,31 +87,37 @@ void RunForm::ConfirmInputCount(std::string_view countText) {
 }
 
 void RunForm::RunReading(const std::function<void(RunInput&, const TextContext&)>& readRows,
-                         CivilDate today, const RunSession::PhaseRunner& runner) {
+                         CivilDate today, const RunSession::PhaseRunner& runner,
+                         const Proceed& proceed) {
     EmptyResultRows(session_.EventCount(), result_);
     const TextContext text{settings_, today};
     RunInput input;
     try {
-        input = ReadRunFields(endDate_, threshold_, text);
+        input = ReadRunFields(endDate_, threshold_, text, &failedText_);
         readRows(input, text);
     } catch (...) {
         session_.MarkRunFailed();
         throw;
     }
+    failedText_ = {};
+    if (proceed && !proceed(input)) {
+        session_.MarkRunFailed();
+        throw RunCancelled();
+    }
     session_.Run(input, runner);
     WriteResultRows(*session_.Record(), result_, settings_);
 }
 
-void RunForm::Run(CivilDate today, const RunSession::PhaseRunner& runner) {
+void RunForm::Run(CivilDate today, const RunSession::PhaseRunner& runner, const Proceed& proceed) {
     RunReading(
         [this](RunInput& input, const TextContext& text) {
-            ReadRunRows(inputCount_, input_, encoded_, text, input);
+            ReadRunRows(inputCount_, input_, encoded_, text, input, &failedText_);
         },
-        today, runner);
+        today, runner, proceed);
 }
 
 void RunForm::RunRows(const std::vector<InputRow>& rows, CivilDate today,
-                      const RunSession::PhaseRunner& runner) {
+                      const RunSession::PhaseRunner& runner, const Proceed& proceed) {
     RunReading(
         [&](RunInput& input, const TextContext& text) {
             CheckInputRowCount(static_cast<int64_t>(rows.size()));
@@ -109,7 +126,7 @@ void RunForm::RunRows(const std::vector<InputRow>& rows, CivilDate today,
                 encoded_.SetCell(0, ++r, NumberToText(row.dateTime, text.settings));
             input.rows = rows;
         },
-        today, runner);
+        today, runner, proceed);
 }
 
 FormTexts RunForm::Texts() const {

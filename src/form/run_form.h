@@ -14,6 +14,16 @@
 
 namespace torv {
 
+/// Where a text that did not convert stands: a field or an input cell.
+struct TextPlace {
+    enum Kind { None, EndDate, Threshold, Count, InputCell };
+    Kind kind = None;
+    /// For an input cell: its column (0 date, 1 value) and row.
+    int col = 0;
+    int32_t row = 0;
+    bool operator==(const TextPlace&) const = default;
+};
+
 /// One input row's two texts, as the input table's cells hold them.
 struct RowTexts {
     std::string date;
@@ -74,12 +84,21 @@ public:
     /// encoded date as it goes), runs the session on the values and writes
     /// one result row per event. Throws the Error that ended the run,
     /// leaving behind what had been written by then.
-    void Run(CivilDate today, const RunSession::PhaseRunner& runner = {});
+    /// `proceed`, when given, sees the values read before the calculation
+    /// starts and may stop the run there (it then ends with RunCancelled).
+    using Proceed = std::function<bool(const RunInput& input)>;
+    void Run(CivilDate today, const RunSession::PhaseRunner& runner = {},
+             const Proceed& proceed = {});
     /// The same run on rows given as values (a table of events read from a
     /// file) instead of the input table's texts; the end date and threshold
     /// still come from their fields.
     void RunRows(const std::vector<InputRow>& rows, CivilDate today,
-                 const RunSession::PhaseRunner& runner = {});
+                 const RunSession::PhaseRunner& runner = {}, const Proceed& proceed = {});
+
+    /// Where the text stands that ended the latest run, when a text did:
+    /// the field or cell to show the user (a count outside the capacities
+    /// counts as the count field's).
+    const TextPlace& FailedText() const { return failedText_; }
 
     /// Everything typed, exactly as it stands, with the form's settings.
     FormTexts Texts() const;
@@ -97,7 +116,7 @@ private:
     void ClearInputRows();
     /// A run whose rows `readRows` appends to the input it is given.
     void RunReading(const std::function<void(RunInput&, const TextContext&)>& readRows,
-                    CivilDate today, const RunSession::PhaseRunner& runner);
+                    CivilDate today, const RunSession::PhaseRunner& runner, const Proceed& proceed);
 
     RegionalSettings settings_;
     RunSession session_;
@@ -108,13 +127,14 @@ private:
     std::string endDate_;
     std::string threshold_;
     int32_t inputCount_ = 0;
+    TextPlace failedText_;
 };
 
 /// The end-date and threshold texts of a run converted, in the window's
 /// order. Throws the ConvertError of a text that does not convert, or the
 /// overflow of a threshold too large to store.
 RunInput ReadRunFields(std::string_view endDate, std::string_view threshold,
-                       const TextContext& text);
+                       const TextContext& text, TextPlace* place = nullptr);
 
 /// Input rows 1..`count` of `input` converted, in the window's order, and
 /// appended to `run`; each row's encoded date is written into `encoded` once
@@ -123,7 +143,7 @@ RunInput ReadRunFields(std::string_view endDate, std::string_view threshold,
 /// store) of the first text that does not convert, leaving the encoded
 /// dates of the rows before it written.
 void ReadRunRows(int32_t count, const CellTable& input, CellTable& encoded, const TextContext& text,
-                 RunInput& run);
+                 RunInput& run, TextPlace* place = nullptr);
 
 /// One result row per event of `record`, from row 1: the event's date, its
 /// total and its last level's value. The table gains a row for every row

@@ -181,8 +181,7 @@ TEST(Cli, BadFilesGiveAClearMessageAndStatus2) {
          "вводных данных\n"},
         {"missing", "/nonexistent/rows.tsv",
          "torv-cli: Не удалось прочитать файл «rows.tsv»: нет такого файла или папки\n"},
-        {"endless", "/dev/zero",
-         "torv-cli: Файл «zero» слишком велик: читаются файлы до 256 МБ\n"},
+        {"endless", "/dev/zero", "torv-cli: Файл «zero» слишком велик: читаются файлы до 256 МБ\n"},
         {"directory", ::testing::TempDir(), nullptr},
     };
     for (const auto& c : cases) {
@@ -225,6 +224,23 @@ TEST(Cli, EndlessInputUnderAMemoryLimitEndsWithAMessage) {
         }
     }
 #endif
+}
+
+// Rows of which several fall on one day are told on standard error, and
+// the run goes on as without the warning.
+TEST(Cli, SameDayRowsAreToldAndTheRunGoesOn) {
+    const std::string rows = "01.03.2019\t1,6\n05.03.2019\t3\n05.03.2019\t2\n";
+    const auto r = RunTool({"--end-date", "31.12.2019", "--threshold", "0"}, rows);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "torv-cli: предупреждение: Несколько событий приходятся на один день: 05.03.2019 (2 "
+              "события). Расчет считает их отдельными наблюдениями одного дня, и прогноз может "
+              "разойтись до огромных величин; лучше объединить события одного дня (сумма или "
+              "наибольшее значение)\n");
+    EXPECT_NE(r.out.find("\n09.03.2019\t"), std::string::npos) << r.out;
+    const auto apart = RunTool({"--end-date", "31.12.2019", "--threshold", "0"},
+                               "01.03.2019\t1,6\n05.03.2019\t3\n06.03.2019\t2\n");
+    EXPECT_EQ(apart.err, "");
 }
 
 TEST(Cli, WindowsLineEndsReadAsLineEnds) {

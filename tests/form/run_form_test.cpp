@@ -11,6 +11,7 @@
 #include "calc/base/errors.h"
 #include "calc/run/run_session.h"
 #include "calc/text/text_conversions.h"
+#include "form/same_day.h"
 
 namespace torv {
 namespace {
@@ -527,6 +528,72 @@ TEST(RunForm, OurSineCosineGivesTheCLibrarysForecast) {
         }
         EXPECT_LE(worst, tolerance) << c.endDate;
     }
+}
+
+// The field or cell whose text ended a run, for the window to show.
+TEST(RunForm, TellsWhichTextEndedTheRun) {
+    struct Case {
+        const char* what;
+        std::string endDate, threshold, date2, value2;
+        int32_t count;
+        TextPlace place;
+    };
+    const Case cases[] = {
+        {"end date", "", "0", "02.01.2001", "2", 2, {TextPlace::EndDate}},
+        {"threshold", "01.02.2025", "x", "02.01.2001", "2", 2, {TextPlace::Threshold}},
+        {"count", "01.02.2025", "0", "02.01.2001", "2", 0, {TextPlace::Count}},
+        {"a date", "01.02.2025", "0", "32.01.2001", "2", 2, {TextPlace::InputCell, 0, 2}},
+        {"a value", "01.02.2025", "0", "02.01.2001", "2.5", 2, {TextPlace::InputCell, 1, 2}},
+        {"no text: a calculation error", "01.02.2025", "0", "02.01.2001", "1", 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w.SetRows({{"01.01.2001", "1"}, {c.date2, c.value2}});
+        w.form.ConfirmInputCount(std::to_string(c.count));
+        EXPECT_THROW(w.Run(c.endDate, c.threshold), Error);
+        EXPECT_EQ(w.form.FailedText(), c.place);
+    }
+}
+
+// Rows of which several fall on one day are told; a run that is told to
+// stop there ends like a cancelled one.
+TEST(RunForm, SameDayRowsAreToldBeforeTheRun) {
+    const RegionalSettings settings;
+    auto input = [](std::vector<double> dates) {
+        RunInput run{{}, 44000, 0};
+        for (const double d : dates) run.rows.push_back({d, 1});
+        return run;
+    };
+    EXPECT_EQ(SameDayWarning(input({43529, 43530, 43531}), settings), std::nullopt);
+    // 05.03.2019 twice, once at noon: one day index.
+    const auto told = SameDayWarning(input({43525, 43529, 43529.5, 43530}), settings);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->rfind("Несколько событий приходятся на один день: 05.03.2019 (2 события).", 0),
+              0u)
+        << *told;
+    const auto many =
+        SameDayWarning(input({1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7}), settings);
+    ASSERT_TRUE(many);
+    EXPECT_NE(many->find("(3 события)"), std::string::npos);
+    EXPECT_NE(many->find(" и еще 2 дня."), std::string::npos) << *many;
+
+    Window w;
+    w.SetRows(kGoodRows);
+    w.Run("30.06.2001", "0");
+    const auto record = w.form.Session().Record();
+    w.SetRows({{"01.01.2001", "3"}, {"01.01.2001", "1"}, {"11.02.2001", "4"}});
+    w.form.SetEndDateText("30.06.2001");
+    RunInput seen;
+    EXPECT_THROW(w.form.Run(kToday, {},
+                            [&](const RunInput& in) {
+                                seen = in;
+                                return false;
+                            }),
+                 RunCancelled);
+    EXPECT_EQ(seen.rows.size(), 3u);
+    EXPECT_EQ(w.form.Session().Record(), record);
+    EXPECT_FALSE(w.form.Session().RecordIsLatest());
 }
 
 }  // namespace

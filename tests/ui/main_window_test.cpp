@@ -255,6 +255,58 @@ private slots:
         QVERIFY(!none.shown);
     }
 
+    // After a failed run the field or cell whose text did not convert has
+    // the focus, its text selected; the message is the run's own.
+    void theTextThatEndedTheRunGetsTheFocus() {
+        confirm("2");
+        typeRow(1, "01.01.2001", "1");
+        typeRow(2, "01.02.2001", "2.5");
+        form_->Edit2->setText("31.12.2001");
+        form_->Edit3->setText("0");
+        const auto box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        QCOMPARE(box.text, QString("'2.5' is not a valid floating point value."));
+        // The window's focus widget: it has the focus once the window is active.
+        QCOMPARE(form_->focusWidget(), form_->StringGrid1);
+        QCOMPARE(form_->StringGrid1->currentCol(), 1);
+        QCOMPARE(form_->StringGrid1->currentRow(), 2);
+        form_->Edit3->setText("нуль");
+        WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        QCOMPARE(form_->focusWidget(), form_->Edit3);
+        QCOMPARE(form_->Edit3->selectedText(), QString("нуль"));
+    }
+
+    // Rows of which several fall on one day: asked before the run,
+    // «Отмена» stops it, «Продолжить» runs.
+    void sameDayRowsAreAskedAbout() {
+        confirm("3");
+        typeRow(1, "01.03.2019", "1,6");
+        typeRow(2, "05.03.2019", "3");
+        typeRow(3, "05.03.2019", "2");
+        form_->Edit2->setText("31.12.2019");
+        form_->Edit3->setText("0");
+        auto answer = [&](const QString& button) {
+            QString text;
+            QTimer::singleShot(50, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                text = box->text();
+                for (QAbstractButton* b : box->buttons()) {
+                    if (b->text() == button) b->click();
+                }
+            });
+            QTest::mouseClick(form_->Button1, Qt::LeftButton);
+            return text;
+        };
+        const QString asked = answer("Отмена");
+        QVERIFY2(asked.startsWith("Несколько событий приходятся на один день: 05.03.2019 (2 "
+                                  "события)."),
+                 qPrintable(asked));
+        QCOMPARE(form_->session().Record(), nullptr);
+        answer("Продолжить");
+        QVERIFY(form_->session().Record() != nullptr);
+        QVERIFY(form_->session().RecordIsLatest());
+    }
+
     void cancelLeavesTheStateOfAFailedRun() {
         // An earlier run that finds events.
         confirm("3");
@@ -273,10 +325,9 @@ private slots:
         const int rows = 3000;
         confirm(QString::number(rows));
         for (int r = 1; r <= rows; ++r) {
+            // A day of its own for every row.
             form_->inputTable().SetCell(
-                0, r,
-                QString::asprintf("%02d.%02d.%04d", 1 + r % 28, 1 + r % 12, 1990 + r % 20)
-                    .toStdString());
+                0, r, QDate(1990, 1, 1).addDays(2 * r).toString("dd.MM.yyyy").toStdString());
             form_->inputTable().SetCell(1, r, std::to_string(r % 17));
         }
         form_->inputTable().SetCell(0, rows, "01.01.2010");

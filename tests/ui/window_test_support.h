@@ -50,12 +50,15 @@ inline ErrorBox WithErrorBox(const std::function<void()>& action) {
     QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!message) return;
-        box.shown = true;
-        box.title = message->windowTitle();
-        box.text = message->text();
-        box.icon = message->icon();
-        box.buttons = static_cast<int>(message->buttons().size());
-        message->button(QMessageBox::Ok)->click();
+        // Only error boxes, which have an OK; questions are the test's own.
+        if (QAbstractButton* ok = message->button(QMessageBox::Ok)) {
+            box.shown = true;
+            box.title = message->windowTitle();
+            box.text = message->text();
+            box.icon = message->icon();
+            box.buttons = static_cast<int>(message->buttons().size());
+            ok->click();
+        }
     });
     timer.start();
     action();

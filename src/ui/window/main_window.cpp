@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "calc/base/errors.h"
+#include "form/same_day.h"
 #include "ui/grid/string_grid.h"
 #include "ui/report/error_report.h"
 #include "ui/window/run_progress.h"
@@ -231,16 +233,46 @@ void TForm2::Button1Click() {
     // failure can end the program unexplained.
     std::optional<std::string> failure;
     try {
-        form_.Run(Today(), offThread);
+        form_.Run(Today(), offThread, [this](const RunInput& input) { return mayRun(input); });
     } catch (const RunCancelled&) {
         // Ends like a failed run, without a report.
     } catch (...) {
         failure = FailureMessage(std::current_exception());
     }
     running_ = false;
-    if (failure && !closeAfterRun_) ShowErrorReport(*failure);
+    if (failure && !closeAfterRun_) {
+        ShowErrorReport(*failure);
+        showFailedText();
+    }
     emit runFinished(form_.Session().RecordIsLatest());
     if (closeAfterRun_) close();
+}
+
+bool TForm2::mayRun(const RunInput& input) {
+    const auto warning = SameDayWarning(input, settings());
+    if (!warning) return true;
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+                    QString::fromStdString(*warning + "."), QMessageBox::NoButton, this);
+    QPushButton* proceed = box.addButton(QStringLiteral("Продолжить"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(proceed);
+    box.exec();
+    return box.clickedButton() == proceed;
+}
+
+void TForm2::showFailedText() {
+    const TextPlace& place = form_.FailedText();
+    QLineEdit* field = place.kind == TextPlace::EndDate     ? Edit2
+                       : place.kind == TextPlace::Threshold ? Edit3
+                       : place.kind == TextPlace::Count     ? Edit1
+                                                            : nullptr;
+    if (field) {
+        field->setFocus();
+        field->selectAll();
+    } else if (place.kind == TextPlace::InputCell) {
+        StringGrid1->setCurrentCell(place.col, place.row);
+        StringGrid1->setFocus();
+    }
 }
 
 void TForm2::cancelRun() {

@@ -108,6 +108,10 @@ private:
     void createControls(double scale);
     /// The fields show the form's texts.
     void showFieldTexts();
+    /// Asks whether to run on rows of which several fall on one day.
+    bool mayRun(const RunInput& input);
+    /// Puts the focus on the field or cell whose text ended the run.
+    void showFailedText();
 
     RunForm form_;
     int quietMs_ = 500;
