@@ -1,7 +1,9 @@
 #include "ui/window/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -305,6 +307,46 @@ private slots:
         answer("Продолжить");
         QVERIFY(form_->session().Record() != nullptr);
         QVERIFY(form_->session().RecordIsLatest());
+    }
+
+    // A paste that reaches past the input table's last row grows the table
+    // through the count field and its button, and drops nothing; one larger
+    // than a run reads changes nothing.
+    void aPasteGrowsTheInputTableToFit() {
+        QStringList lines;
+        for (int r = 0; r < 161; ++r) {
+            lines << QDate(2010, 1, 1).addDays(7 * r).toString("dd.MM.yyyy") + "\t" +
+                         QString::number(r % 9 + 1);
+        }
+        QGuiApplication::clipboard()->setText(lines.join("\n") + "\n");
+        int32_t added = 0;
+        connect(form_.get(), &TForm2::inputRowsAdded, this, [&](int32_t n) { added = n; });
+        form_->StringGrid1->setCurrentCell(0, 1);
+        form_->StringGrid1->setFocus();
+        QTest::keyClick(form_->StringGrid1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form_->Edit1->text(), QString("161"));
+        QCOMPARE(inputCount(), 161);
+        QCOMPARE(form_->inputTable().RowCount(), 162);
+        QCOMPARE(added, 161 - 4);
+        QCOMPARE(form_->inputTable().Cell(0, 161), lines.last().section('\t', 0, 0).toStdString());
+        // A run reads them all.
+        form_->Edit2->setText("31.12.2014");
+        form_->Edit3->setText("0");
+        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }).shown);
+        QCOMPARE(form_->session().Record()->rows.size(), std::size_t{161});
+
+        // More than a run can read: refused whole.
+        QStringList many;
+        for (int r = 0; r < 20100; ++r) many << "01.01.2020\t1";
+        QGuiApplication::clipboard()->setText(many.join("\n"));
+        form_->StringGrid1->setCurrentCell(0, 1);
+        const auto box = WithErrorBox(
+            [&] { QTest::keyClick(form_->StringGrid1, Qt::Key_V, Qt::ControlModifier); });
+        QCOMPARE(box.text, QString("Количество вводных данных 20100 больше допустимого: расчет "
+                                   "возможен не более чем для 20000 вводных данных."));
+        QCOMPARE(inputCount(), 161);
+        QCOMPARE(form_->inputTable().Cell(0, 1), lines.first().section('\t', 0, 0).toStdString());
+        QCOMPARE(form_->inputTable().Cell(0, 162), "");
     }
 
     void cancelLeavesTheStateOfAFailedRun() {

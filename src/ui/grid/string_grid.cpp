@@ -501,6 +501,10 @@ void StringGrid::paste() {
     if (block.empty()) return;
     const int col0 = currentCol();
     const int32_t row0 = currentRow();
+    const auto lastRow = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{row0} + static_cast<int64_t>(block.size()) - 1,
+                          std::numeric_limits<int32_t>::max()));
+    if (pasteCheck_ && !pasteCheck_(lastRow)) return;
     int right = col0;
     for (std::size_t i = 0; i < block.size(); ++i) {
         const int64_t row = int64_t{row0} + static_cast<int64_t>(i);

@@ -99,6 +99,12 @@ public:
     /// The most rows one copy puts onto the clipboard.
     static constexpr int32_t kMaxCopiedRows = 1000000;
 
+    /// Asked before a paste writes, with the last row it reaches: false
+    /// refuses the paste, which then changes nothing. The window grows its
+    /// input table here.
+    using PasteCheck = std::function<bool(int32_t lastRow)>;
+    void setPasteCheck(PasteCheck check) { pasteCheck_ = std::move(check); }
+
 signals:
     /// The current cell moved, by the user or by a call.
     void currentCellChanged(int col, int row);
@@ -174,6 +180,7 @@ private:
     std::vector<int> widths_;  // scaled
     int rowHeight_ = 24;
     int padding_ = 2;
+    PasteCheck pasteCheck_;
     int currentCol_ = 0;
     int32_t currentRow_ = 0;
     int anchorCol_ = 0;

@@ -6,11 +6,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolTip>
 #include <exception>
 #include <limits>
 #include <optional>
 
 #include "calc/base/errors.h"
+#include "calc/base/run_limits.h"
+#include "calc/run/capacity_messages.h"
+#include "calc/text/russian_plural.h"
 #include "form/same_day.h"
 #include "ui/grid/string_grid.h"
 #include "ui/report/error_report.h"
@@ -79,6 +83,7 @@ TForm2::TForm2(RegionalSettings settings, RunSessionOptions options, QWidget* pa
     move(kLeft, kTop);
     FormCreate();
     StringGrid1->setFocus();
+    StringGrid1->setPasteCheck([this](int32_t lastRow) { return fitPaste(lastRow); });
 }
 
 void TForm2::addTableAction(QAction* action, int menus) {
@@ -246,6 +251,29 @@ void TForm2::Button1Click() {
     }
     emit runFinished(form_.Session().RecordIsLatest());
     if (closeAfterRun_) close();
+}
+
+bool TForm2::fitPaste(int32_t lastRow) {
+    const int32_t rows = inputTable().RowCount() - 1;
+    if (lastRow <= rows) return true;
+    if (running_) return false;
+    if (lastRow > kInputCapacity) {
+        ShowErrorReport(TooManyInputRowsMessage(lastRow));
+        return false;
+    }
+    // As an import: the count field gets the number, its button confirms it.
+    Edit1->setText(QString::number(lastRow));
+    Button8Click();
+    if (form_.InputCount() != lastRow) return false;
+    const int32_t added = lastRow - rows;
+    QToolTip::showText(
+        StringGrid1->mapToGlobal(QPoint(0, StringGrid1->height())),
+        QString::fromStdString("Вставка не поместилась в таблицу: добавлено " +
+                               CountOf(added, nouns::kRow) + ", количество вводных данных теперь " +
+                               std::to_string(lastRow)),
+        StringGrid1);
+    emit inputRowsAdded(added);
+    return true;
 }
 
 bool TForm2::mayRun(const RunInput& input) {

@@ -93,6 +93,8 @@ signals:
     /// A run ended: with a new record when `completed`, otherwise failed or
     /// cancelled.
     void runFinished(bool completed);
+    /// A paste grew the input table by `added` rows.
+    void inputRowsAdded(int32_t added);
     /// The text of a field changed, typed or set.
     void fieldChanged();
 
@@ -108,6 +110,10 @@ private:
     void createControls(double scale);
     /// The fields show the form's texts.
     void showFieldTexts();
+    /// Grows the input table, as the count field and its button would, to
+    /// hold a paste that reaches `lastRow`; false, told why, when no run
+    /// could read that many rows.
+    bool fitPaste(int32_t lastRow);
     /// Asks whether to run on rows of which several fall on one day.
     bool mayRun(const RunInput& input);
     /// Puts the focus on the field or cell whose text ended the run.
