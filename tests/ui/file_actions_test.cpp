@@ -84,6 +84,9 @@ private:
     QStringList saveAnswers_;
     QString saveFilter_;
     int saveDialogs_ = 0;
+    /// How the replace question is answered: 0 save, 1 do not save, 2 cancel.
+    int replaceAnswer_ = 1;
+    int replaceQuestions_ = 0;
 
     std::unique_ptr<TForm2> makeWindow(const RegionalSettings& settings) {
         auto form = std::make_unique<testing::AssembledWindow>(settings);
@@ -99,6 +102,10 @@ private:
             return saveAnswers_.isEmpty() ? QString() : saveAnswers_.takeFirst();
         };
         actions(*form)->setDialogs(dialogs);
+        testing::FeaturesOf(*form).guard.setAnswer([this] {
+            ++replaceQuestions_;
+            return replaceAnswer_;
+        });
         autosave(*form)->setDelay(20);
         form->show();
         return form;
@@ -163,6 +170,8 @@ private slots:
         saveAnswers_.clear();
         saveFilter_.clear();
         saveDialogs_ = 0;
+        replaceAnswer_ = 1;
+        replaceQuestions_ = 0;
         form_ = makeWindow(RegionalSettings{});
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -573,6 +582,39 @@ private slots:
                          "устройство."));
         QVERIFY(took.elapsed() < 5000);
         QCOMPARE(form_->Edit1->text(), QString());
+    }
+
+    // Opening over what was typed asks first; Отмена keeps it, Ctrl+Z
+    // brings back what a replace replaced, and Сохранить saves before.
+    void replacingTypedInputAsksAndCanBeUndone() {
+        const QString table = file("replace.tsv", "2022-02-01\t1\n2022-02-02\t2\n");
+        // A fresh window: nothing to lose, nothing asked.
+        QVERIFY(actions(*form_)->openFile(table));
+        QCOMPARE(replaceQuestions_, 0);
+        form_->inputTable().SetCell(1, 1, "7");
+        replaceAnswer_ = 2;
+        QVERIFY(!actions(*form_)->openFile(table));
+        QCOMPARE(replaceQuestions_, 1);
+        QCOMPARE(Cell(*form_, 1, 1), "7");
+        replaceAnswer_ = 1;
+        QVERIFY(actions(*form_)->openFile(table));
+        QCOMPARE(Cell(*form_, 1, 1), "1");
+        // Ctrl+Z in the input table: the typed 7 is back.
+        QAction* undo = testing::FeaturesOf(*form_).guard.undoAction();
+        QVERIFY(undo->isEnabled());
+        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Cell(*form_, 1, 1), "7");
+        QVERIFY(!undo->isEnabled());
+        // Сохранить: the session is saved, then replaced.
+        replaceAnswer_ = 0;
+        saveAnswers_ << dir_.filePath("before-replace.torv");
+        QVERIFY(actions(*form_)->openFile(table));
+        QVERIFY(QFile::exists(dir_.filePath("before-replace.torv")));
+        QCOMPARE(Cell(*form_, 1, 1), "1");
+        // Saved or just opened: nothing to ask.
+        const int asked = replaceQuestions_;
+        QVERIFY(actions(*form_)->openFile(table));
+        QCOMPARE(replaceQuestions_, asked);
     }
 };
 

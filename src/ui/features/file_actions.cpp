@@ -23,6 +23,7 @@
 #include "files/result_export.h"
 #include "files/session_format.h"
 #include "ui/features/file_access.h"
+#include "ui/features/replace_guard.h"
 #include "ui/report/error_report.h"
 #include "ui/window/main_window.h"
 
@@ -139,13 +140,20 @@ bool FileActions::openFile(const QString& path) {
         ShowErrorReport(opened.failure);
         return false;
     }
-    if (opened.session) {
-        ShowOpenedSession(window_, *opened.session);
-        sessionPath_ = path;
-        sourcePath_ = path;
-        return true;
+    if (guard_ && !guard_->mayReplace()) return false;
+    const auto apply = [&] {
+        if (opened.session) {
+            ShowOpenedSession(window_, *opened.session);
+            sessionPath_ = path;
+        } else {
+            window_.setInputRows(files::RowTextsOf(*opened.events));
+        }
+    };
+    if (guard_) {
+        guard_->replace(apply);
+    } else {
+        apply();
     }
-    window_.setInputRows(files::RowTextsOf(*opened.events));
     sourcePath_ = path;
     return true;
 }
@@ -157,6 +165,7 @@ bool FileActions::saveSessionTo(const QString& path) {
         ShowErrorReport("Сеанс не сохранен.\n" + written.error());
         return false;
     }
+    if (guard_) guard_->saved();
     sessionPath_ = path;
     return true;
 }
@@ -191,11 +200,12 @@ void FileActions::open() {
 }
 
 void FileActions::save() {
-    if (sessionPath_.isEmpty()) {
-        saveAs();
-        return;
-    }
-    if (ReadyForFiles(window_)) saveSessionTo(sessionPath_);
+    saveSession();
+}
+
+bool FileActions::saveSession() {
+    if (sessionPath_.isEmpty()) return saveSessionAs();
+    return ReadyForFiles(window_) && saveSessionTo(sessionPath_);
 }
 
 void FileActions::saveAs() {

@@ -9,6 +9,10 @@
 class QAction;
 
 namespace torv {
+class ReplaceGuard;
+}
+
+namespace torv {
 
 class TForm2;
 
@@ -42,6 +46,11 @@ public:
     /// session was opened or saved.
     const QString& sessionPath() const { return sessionPath_; }
     void setDialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    /// What asks before an open replaces what was typed.
+    void setReplaceGuard(ReplaceGuard* guard) { guard_ = guard; }
+    /// Saves the session where Сохранить saves it, asking where the first
+    /// time; false when it was not saved.
+    bool saveSession();
 
     QAction* openAction() const { return open_; }
     QAction* saveAction() const { return save_; }
@@ -62,6 +71,7 @@ private:
     FileDialogs dialogs_ = FileDialogs::Platform();
     /// A file is being read.
     bool opening_ = false;
+    ReplaceGuard* guard_ = nullptr;
     /// The file the window's rows were last opened from.
     QString sourcePath_;
     QString sessionPath_;

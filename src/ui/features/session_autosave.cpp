@@ -19,6 +19,7 @@
 #include "files/file_bytes.h"
 #include "files/session_format.h"
 #include "ui/features/file_access.h"
+#include "ui/features/replace_guard.h"
 #include "ui/report/error_report.h"
 #include "ui/window/main_window.h"
 
@@ -169,7 +170,12 @@ void SessionAutosave::restorePrevious() {
         ShowErrorReport("Предыдущий сеанс не восстановлен.\n" + session.error());
         return;
     }
-    ShowOpenedSession(window_, *session);
+    if (guard_ && !guard_->mayReplace()) return;
+    if (guard_) {
+        guard_->replace([&] { ShowOpenedSession(window_, *session); });
+    } else {
+        ShowOpenedSession(window_, *session);
+    }
 }
 
 bool SessionAutosave::mayClose() {

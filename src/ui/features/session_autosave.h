@@ -13,6 +13,7 @@ class QAction;
 
 namespace torv {
 
+class ReplaceGuard;
 class TForm2;
 
 /// Keeps the window's session in the user's data folder, so that nothing
@@ -53,6 +54,8 @@ public:
     /// for none. The default asks the user in a list.
     using SessionChooser = std::function<int(const std::vector<KeptSession>& sessions)>;
     void setChooser(SessionChooser chooser) { chooser_ = std::move(chooser); }
+    /// What asks before a restore replaces what was typed.
+    void setReplaceGuard(ReplaceGuard* guard) { guard_ = guard; }
 
     /// Writes the session now when it changed since the last write; false
     /// when the write failed.
@@ -81,6 +84,7 @@ private:
     QAction* restore_;
     std::function<bool()> saveAs_;
     SessionChooser chooser_;
+    ReplaceGuard* guard_ = nullptr;
     int delayMs_;
     int ceilingMs_;
     bool dirty_ = false;

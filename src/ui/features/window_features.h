@@ -4,6 +4,7 @@
 
 #include "ui/features/chart_feature.h"
 #include "ui/features/file_actions.h"
+#include "ui/features/replace_guard.h"
 #include "ui/features/report_feature.h"
 #include "ui/features/session_autosave.h"
 
@@ -17,11 +18,15 @@ class TForm2;
 /// before it.
 struct WindowFeatures {
     explicit WindowFeatures(TForm2& window)
-        : files(window), autosave(window), chart(window), report(window, files) {
+        : guard(window), files(window), autosave(window), chart(window), report(window, files) {
         autosave.setSaveAs([this] { return files.saveSessionAs(); });
         chart.setReport([this] { report.print(); });
+        guard.setSave([this] { return files.saveSession(); });
+        files.setReplaceGuard(&guard);
+        autosave.setReplaceGuard(&guard);
     }
 
+    ReplaceGuard guard;
     FileActions files;
     SessionAutosave autosave;
     ChartFeature chart;
