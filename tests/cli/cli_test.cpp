@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "support/command_output.h"
 
 namespace torv::cli {
 namespace {
@@ -212,13 +213,8 @@ TEST(Cli, EndlessInputUnderAMemoryLimitEndsWithAMessage) {
             const std::string command = std::string(limit) + TORV_CLI_PATH +
                                         " --end-date 01.01.2021 --threshold 0 " + source +
                                         " < /dev/zero 2>&1; echo \"status=$?\"";
-            FILE* pipe = popen(command.c_str(), "r");
-            ASSERT_NE(pipe, nullptr);
-            std::string printed;
-            char buffer[4096];
-            while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-                printed.append(buffer, n);
-            pclose(pipe);
+            int status = 0;
+            const std::string printed = torv::testing::CommandOutput(command, status);
             EXPECT_EQ(printed.rfind("torv-cli: ", 0), 0u) << printed;
             EXPECT_NE(printed.find("\nstatus=2\n"), std::string::npos) << printed;
         }

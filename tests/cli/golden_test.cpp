@@ -14,6 +14,7 @@
 
 #include "cli.h"
 #include "cli_test_support.h"
+#include "support/command_output.h"
 
 namespace torv::cli {
 namespace {
@@ -90,13 +91,9 @@ TEST(Golden, RunsReproduceTheCheckedInOutputs) {
             // The program itself, with the settings of its environment overridden.
             std::string command = std::string("LC_ALL=C ") + TORV_CLI_PATH;
             for (const std::string& a : args) command += " '" + a + "'";
-            FILE* pipe = popen(command.c_str(), "r");
-            ASSERT_NE(pipe, nullptr);
-            std::string printed;
-            char buffer[4096];
-            while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-                printed.append(buffer, n);
-            EXPECT_EQ(pclose(pipe), 0);
+            int status = 0;
+            const std::string printed = torv::testing::CommandOutput(command, status);
+            EXPECT_EQ(status, 0);
             EXPECT_EQ(printed, expected);
         }
     }

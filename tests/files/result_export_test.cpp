@@ -19,6 +19,7 @@
 #include "files/excel_formats.h"
 #include "files/file_bytes.h"
 #include "files/result_csv.h"
+#include "support/command_output.h"
 #include "support/regional_settings_examples.h"
 
 namespace torv::files {
@@ -125,12 +126,9 @@ using Sheets = std::map<std::string, std::map<std::pair<int, int>, Cell>>;
 Sheets ReadBack(const fs::path& path) {
     const std::string command = std::string("/usr/bin/python3 ") + TORV_SOURCE_DIR +
                                 "/tests/files/read_xlsx.py '" + path.string() + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0) << out;
+    int status = 0;
+    const std::string out = testing::CommandOutput(command, status);
+    EXPECT_EQ(status, 0) << out;
     Sheets sheets;
     std::istringstream in(out);
     std::string line;
@@ -241,12 +239,9 @@ TEST(ResultsXlsx, RealDatesAndTheRunsDoublesBitForBit) {
 std::vector<std::string> ReadIcs(const fs::path& path) {
     const std::string command = std::string("/usr/bin/python3 ") + TORV_SOURCE_DIR +
                                 "/tests/files/read_ics.py '" + path.string() + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0) << out;
+    int status = 0;
+    const std::string out = testing::CommandOutput(command, status);
+    EXPECT_EQ(status, 0) << out;
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) lines.push_back(line);

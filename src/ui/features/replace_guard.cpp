@@ -1,9 +1,8 @@
 #include "ui/features/replace_guard.h"
 
 #include <QAction>
-#include <QMessageBox>
-#include <QPushButton>
 
+#include "ui/report/question.h"
 #include "ui/window/main_window.h"
 
 namespace torv {
@@ -23,17 +22,12 @@ bool ReplaceGuard::mayReplace() {
     if (answer_) {
         answer = answer_();
     } else {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("torv"),
-                        QStringLiteral("Сохранить изменения?"), QMessageBox::NoButton, &window_);
-        box.setInformativeText(QStringLiteral(
-            "Введенные данные будут заменены. Несохраненные изменения можно сохранить в сеанс."));
-        QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
-        QPushButton* discard =
-            box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
-        box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
-        box.setDefaultButton(save);
-        box.exec();
-        answer = box.clickedButton() == save ? 0 : box.clickedButton() == discard ? 1 : 2;
+        answer =
+            AskQuestion(&window_, QMessageBox::Question, QStringLiteral("Сохранить изменения?"),
+                        QStringLiteral("Введенные данные будут заменены. Несохраненные изменения "
+                                       "можно сохранить в сеанс."),
+                        {QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
+                         QStringLiteral("Отмена")});
     }
     if (answer == 0) return save_ && save_();
     return answer == 1;

@@ -21,6 +21,7 @@
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
 #include "ui/report/error_report.h"
+#include "ui/report/question.h"
 #include "ui/window/main_window.h"
 
 namespace torv {
@@ -180,18 +181,15 @@ void SessionAutosave::restorePrevious() {
 
 bool SessionAutosave::mayClose() {
     if (saveNow()) return true;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("torv"),
+    const int answer =
+        AskQuestion(&window_, QMessageBox::Warning,
                     QStringLiteral("Сеанс не удалось сохранить автоматически: введенное будет "
                                    "потеряно, если закрыть окно без сохранения."),
-                    QMessageBox::NoButton, &window_);
-    QPushButton* saveAs = box.addButton(QStringLiteral("Сохранить как…"), QMessageBox::AcceptRole);
-    QPushButton* discard =
-        box.addButton(QStringLiteral("Закрыть без сохранения"), QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
-    box.setDefaultButton(saveAs);
-    box.exec();
-    if (box.clickedButton() == discard) return true;
-    if (box.clickedButton() == saveAs) return saveAs_ && saveAs_();
+                    QString(),
+                    {QStringLiteral("Сохранить как…"), QStringLiteral("Закрыть без сохранения"),
+                     QStringLiteral("Отмена")});
+    if (answer == 1) return true;
+    if (answer == 0) return saveAs_ && saveAs_();
     return false;
 }
 

@@ -18,6 +18,7 @@
 #include "form/same_day.h"
 #include "ui/grid/string_grid.h"
 #include "ui/report/error_report.h"
+#include "ui/report/question.h"
 #include "ui/window/run_progress.h"
 #include "ui/window/window_tables.h"
 
@@ -279,13 +280,8 @@ bool TForm2::fitPaste(int32_t lastRow) {
 bool TForm2::mayRun(const RunInput& input) {
     const auto warning = SameDayWarning(input, settings());
     if (!warning) return true;
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
-                    QString::fromStdString(*warning + "."), QMessageBox::NoButton, this);
-    QPushButton* proceed = box.addButton(QStringLiteral("Продолжить"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
-    box.setDefaultButton(proceed);
-    box.exec();
-    return box.clickedButton() == proceed;
+    return AskQuestion(this, QMessageBox::Warning, QString::fromStdString(*warning + "."),
+                       QString(), {QStringLiteral("Продолжить"), QStringLiteral("Отмена")}) == 0;
 }
 
 void TForm2::showFailedText() {
