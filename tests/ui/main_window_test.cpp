@@ -307,6 +307,12 @@ private slots:
         answer("Продолжить");
         QVERIFY(form_->session().Record() != nullptr);
         QVERIFY(form_->session().RecordIsLatest());
+        // Not asked again for the same rows: another threshold runs at once.
+        const auto first = form_->session().Record();
+        form_->Edit3->setText("1");
+        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }).shown);
+        QVERIFY(form_->session().Record() != first);
+        QCOMPARE(form_->session().Record()->threshold, 1.0);
     }
 
     // A paste that reaches past the input table's last row grows the table

@@ -278,10 +278,16 @@ bool TForm2::fitPaste(int32_t lastRow) {
 }
 
 bool TForm2::mayRun(const RunInput& input) {
+    // Asked once for the same rows: a new threshold or end date, from the
+    // chart window say, runs at once.
+    if (input.rows == sameDayAccepted_) return true;
     const auto warning = SameDayWarning(input, settings());
     if (!warning) return true;
-    return AskQuestion(this, QMessageBox::Warning, QString::fromStdString(*warning + "."),
-                       QString(), {QStringLiteral("Продолжить"), QStringLiteral("Отмена")}) == 0;
+    const bool proceed =
+        AskQuestion(this, QMessageBox::Warning, QString::fromStdString(*warning + "."), QString(),
+                    {QStringLiteral("Продолжить"), QStringLiteral("Отмена")}) == 0;
+    if (proceed) sameDayAccepted_ = input.rows;
+    return proceed;
 }
 
 void TForm2::showFailedText() {

@@ -120,6 +120,9 @@ private:
     void showFailedText();
 
     RunForm form_;
+    /// The rows of which several fall on one day that the user chose to
+    /// run anyway.
+    std::vector<InputRow> sameDayAccepted_;
     int quietMs_ = 500;
     bool running_ = false;
     bool closeAfterRun_ = false;
