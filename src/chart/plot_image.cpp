@@ -92,6 +92,10 @@ std::optional<QString> SavePlotImage(QCustomPlot& plot, const QString& path, QSi
         return QStringLiteral("Не удалось нарисовать изображение для «%1»").arg(path);
     }
     buffer.close();
+    return WriteFileBytes(path, bytes);
+}
+
+std::optional<QString> WriteFileBytes(const QString& path, const QByteArray& bytes) {
     const auto written = files::WriteFileAtomically(
         std::filesystem::path(QFile::encodeName(path).toStdString()),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

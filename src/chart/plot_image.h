@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -25,6 +26,10 @@ QString UnknownImageFormatMessage(const QString& path);
 /// extension (a PDF page of `size` points). The file is replaced only when
 /// the whole picture is written; returns the message of what failed.
 std::optional<QString> SavePlotImage(QCustomPlot& plot, const QString& path, QSize size);
+
+/// A drawing made in memory, written to `path` as every file of the
+/// program is; the message of what failed.
+std::optional<QString> WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 /// The plot as it is on screen, onto the clipboard.
 void CopyPlotImage(QCustomPlot& plot);

@@ -16,7 +16,7 @@
 #include "calc/text/text_conversions.h"
 #include "chart/forecast_plot.h"
 #include "chart/history_fit.h"
-#include "files/atomic_file.h"
+#include "chart/plot_image.h"
 
 namespace torv {
 
@@ -27,17 +27,6 @@ constexpr double kTitleSize = 16;
 constexpr double kTextSize = 9.5;
 constexpr double kLine = 14;
 constexpr double kRowLine = 13;
-
-/// Fonts are sized for the device, whose painter is scaled to points.
-double fontScale = 1;
-
-QFont Font(double points, bool bold = false) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points * fontScale);
-    font.setBold(bold);
-    return font;
-}
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -54,9 +43,17 @@ public:
         // Units of a point, from the page's paintable corner.
         const double scale = device.logicalDpiX() / 72.0;
         painter.scale(scale, scale);
-        fontScale = 1 / scale;
+        fontScale_ = 1 / scale;
     }
     double width() const { return width_; }
+    /// A font of `points`, sized for the device under the painter's scale.
+    QFont Font(double points, bool bold = false) const {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSizeF(points * fontScale_);
+        font.setBold(bold);
+        return font;
+    }
     double y = 0;
     bool fits(double height) const { return y + height <= height_; }
     void next() {
@@ -76,13 +73,14 @@ public:
 private:
     QPagedPaintDevice& device_;
     QPainter& painter_;
+    double fontScale_ = 1;
     double width_ = 0;
     double height_ = 0;
     int page_ = 1;
 };
 
 void TableHeader(QPainter& painter, Pages& pages, const double columns[4]) {
-    painter.setFont(Font(kTextSize, true));
+    painter.setFont(pages.Font(kTextSize, true));
     const QString headers[] = {QStringLiteral("Прогноз даты"),
                                QStringLiteral("Прогноз величины события"),
                                QStringLiteral("Вклад последнего уровня")};
@@ -92,7 +90,7 @@ void TableHeader(QPainter& painter, Pages& pages, const double columns[4]) {
     }
     pages.y += kRowLine + 2;
     painter.drawLine(QPointF(0, pages.y - 1), QPointF(pages.width(), pages.y - 1));
-    painter.setFont(Font(kTextSize));
+    painter.setFont(pages.Font(kTextSize));
 }
 
 }  // namespace
@@ -105,15 +103,15 @@ void PaintRunReport(QPagedPaintDevice& device, std::shared_ptr<const RunRecord> 
     Pages pages(device, painter);
     pages.footer();
 
-    painter.setFont(Font(kTitleSize, true));
+    painter.setFont(pages.Font(kTitleSize, true));
     painter.drawText(QRectF(0, 0, pages.width(), 24), Qt::AlignLeft,
                      QStringLiteral("Прогноз torv"));
     pages.y = 30;
-    painter.setFont(Font(kTextSize));
+    painter.setFont(pages.Font(kTextSize));
     for (const files::RunParameter& p : files::RunParameters(*record, settings, facts)) {
-        painter.setFont(Font(kTextSize, true));
+        painter.setFont(pages.Font(kTextSize, true));
         painter.drawText(QRectF(0, pages.y, 160, kLine), Qt::AlignLeft, Text(p.name) + ':');
-        painter.setFont(Font(kTextSize));
+        painter.setFont(pages.Font(kTextSize));
         painter.drawText(QRectF(160, pages.y, pages.width() - 160, kLine), Qt::AlignLeft,
                          Text(p.value));
         pages.y += kLine;
@@ -151,7 +149,7 @@ void PaintRunReport(QPagedPaintDevice& device, std::shared_ptr<const RunRecord> 
         pages.y += height + 10;
     }
 
-    painter.setFont(Font(kTextSize - 0.5));
+    painter.setFont(pages.Font(kTextSize - 0.5));
     const QRectF note(0, pages.y, pages.width(), 2 * kLine);
     painter.drawText(note, Qt::AlignLeft | Qt::TextWordWrap, Text(files::kLastLevelExplanation));
     pages.y += 2 * kLine + 4;
@@ -159,7 +157,7 @@ void PaintRunReport(QPagedPaintDevice& device, std::shared_ptr<const RunRecord> 
     const double w = pages.width();
     const double columns[4] = {0, w * 0.30, w * 0.65, w};
     if (record->events.empty()) {
-        painter.setFont(Font(kTextSize));
+        painter.setFont(pages.Font(kTextSize));
         painter.drawText(QRectF(0, pages.y, w, kLine), Qt::AlignLeft,
                          QStringLiteral("Событий выше порога нет."));
         return;
@@ -196,11 +194,7 @@ std::optional<QString> WriteRunReportPdf(const QString& path,
         pdf.setResolution(288);
         PaintRunReport(pdf, std::move(record), settings, facts);
     }
-    const auto written = files::WriteFileAtomically(
-        std::filesystem::path(QFile::encodeName(path).toStdString()),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!written) return QString::fromStdString(written.error());
-    return std::nullopt;
+    return WriteFileBytes(path, bytes);
 }
 
 }  // namespace torv
