@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build make pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev qt6-translations-l10n
-    libqcustomplot-dev libcli11-dev nlohmann-json3-dev libcsv-dev libxlsxwriter-dev libzip-dev libical-dev
+    libqcustomplot-dev libcli11-dev nlohmann-json3-dev libcsv-dev libxlsxwriter-dev libzip-dev libical-dev libexpat1-dev
     python3-openpyxl python3-icalendar poppler-utils python3-pyatspi at-spi2-core dbus xdotool
     appstream dpkg-dev file help2man
     googletest libgtest-dev libgmock-dev libbenchmark-dev

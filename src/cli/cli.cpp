@@ -9,7 +9,7 @@
 #include "calc/text/russian_plural.h"
 #include "cli_options.h"
 #include "file_input.h"
-#include "files/event_table.h"
+#include "files/import/event_table.h"
 #include "files/result_export.h"
 #include "files/session_settings.h"
 #include "form/error_text.h"

@@ -5,7 +5,7 @@
 
 #include "calc/base/errors.h"
 #include "calc/text/text_conversions.h"
-#include "files/event_values.h"
+#include "files/import/event_values.h"
 
 namespace torv::files {
 namespace {

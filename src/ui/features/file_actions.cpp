@@ -17,9 +17,9 @@
 #include <optional>
 
 #include "files/atomic_file.h"
-#include "files/event_table.h"
 #include "files/file_bytes.h"
 #include "files/file_messages.h"
+#include "files/import/event_table.h"
 #include "files/result_export.h"
 #include "files/session_format.h"
 #include "ui/features/file_access.h"

@@ -1,4 +1,4 @@
-#include "files/csv_records.h"
+#include "files/import/csv_records.h"
 
 #include <csv.h>
 

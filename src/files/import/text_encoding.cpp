@@ -1,4 +1,4 @@
-#include "files/text_encoding.h"
+#include "files/import/text_encoding.h"
 
 #include <iconv.h>
 
@@ -67,6 +67,55 @@ Result<DecodedText> DecodeText(std::string_view bytes) {
         return DecodedText{std::move(*text), TextEncoding::Windows1251};
     }
     return Failure{"текст файла не в кодировке UTF-8 и не в Windows-1251"};
+}
+
+Result<DecodedText> DecodeTextAs(std::string_view bytes, TextEncoding encoding) {
+    const char* from = "UTF-8";
+    switch (encoding) {
+        case TextEncoding::Utf8:
+        case TextEncoding::Utf8WithBom:
+            if (bytes.starts_with("\xEF\xBB\xBF")) {
+                bytes.remove_prefix(3);
+                encoding = TextEncoding::Utf8WithBom;
+            }
+            break;
+        case TextEncoding::Utf16:
+            from = "UTF-16LE";
+            if (bytes.starts_with("\xFE\xFF")) from = "UTF-16BE";
+            if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+                bytes.remove_prefix(2);
+            break;
+        case TextEncoding::Windows1251:
+            from = "WINDOWS-1251";
+            break;
+        case TextEncoding::Koi8r:
+            from = "KOI8-R";
+            break;
+        case TextEncoding::Cp866:
+            from = "CP866";
+            break;
+    }
+    if (auto text = ConvertToUtf8(bytes, from)) return DecodedText{std::move(*text), encoding};
+    return Failure{"в файле есть байты, недопустимые в кодировке " +
+                   std::string(EncodingName(encoding))};
+}
+
+std::string_view EncodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::Utf8WithBom:
+            return "UTF-8 (с меткой BOM)";
+        case TextEncoding::Utf16:
+            return "UTF-16";
+        case TextEncoding::Windows1251:
+            return "Windows-1251";
+        case TextEncoding::Koi8r:
+            return "KOI8-R";
+        case TextEncoding::Cp866:
+            return "DOS (866)";
+    }
+    return "UTF-8";
 }
 
 }  // namespace torv::files

@@ -1,4 +1,4 @@
-#include "files/event_values.h"
+#include "files/import/event_values.h"
 
 #include <bit>
 #include <cmath>

@@ -9,7 +9,7 @@ namespace torv::files {
 
 /// The encodings a table of events may come in: what spreadsheets and text
 /// editors write when asked for CSV or text.
-enum class TextEncoding { Utf8, Utf8WithBom, Utf16, Windows1251 };
+enum class TextEncoding { Utf8, Utf8WithBom, Utf16, Windows1251, Koi8r, Cp866 };
 
 struct DecodedText {
     std::string utf8;
@@ -21,5 +21,13 @@ struct DecodedText {
 /// any others as Windows-1251 (what Russian spreadsheets still write). A
 /// failure's message starts in lower case, to follow what failed.
 Result<DecodedText> DecodeText(std::string_view bytes);
+
+/// The text of a file read in the encoding the user chose; a byte order
+/// mark of that encoding is dropped. The failure's message names the
+/// encoding.
+Result<DecodedText> DecodeTextAs(std::string_view bytes, TextEncoding encoding);
+
+/// The encoding's name as the user knows it: "UTF-8", "Windows-1251" ...
+std::string_view EncodingName(TextEncoding encoding);
 
 }  // namespace torv::files

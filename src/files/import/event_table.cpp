@@ -1,0 +1,182 @@
+#include "files/import/event_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "calc/base/run_limits.h"
+#include "calc/run/capacity_messages.h"
+#include "calc/text/russian_plural.h"
+#include "calc/text/text_conversions.h"
+#include "files/import/event_values.h"
+
+namespace torv::files {
+namespace {
+
+/// Bad lines a message names; the rest are counted.
+constexpr std::size_t kNamedBadLines = 5;
+
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    std::string shown(TrimBlanks(text).substr(0, kShown));
+    if (TrimBlanks(text).size() > kShown) shown += "…";
+    return "«" + shown + "»";
+}
+
+struct BadLine {
+    int64_t line;
+    std::string what;
+};
+
+std::string BadLinesMessage(const std::vector<BadLine>& named, int64_t badCount,
+                            const RegionalSettings& settings) {
+    static constexpr RussianNoun kUnreadable{"не читается", "не читаются", "не читаются"};
+    std::string message = "Таблица не импортирована: " + CountOf(badCount, nouns::kLine) + " " +
+                          std::string(RussianPlural(badCount, kUnreadable));
+    for (const BadLine& bad : named) {
+        message += "\nстрока " + std::to_string(bad.line) + ": " + bad.what;
+    }
+    const int64_t unnamed = badCount - static_cast<int64_t>(named.size());
+    if (unnamed > 0) message += "\nи еще " + CountOf(unnamed, nouns::kLine);
+    // 12 January 2022 as the user writes it, for the hint.
+    message += "\nДаты читаются в виде 2022-01-12 или " + DateTimeToText(44573, settings) +
+               ", значения — с точкой или запятой перед дробной частью";
+    return message;
+}
+
+const SourceCell* CellAt(const std::vector<SourceCell>& row, std::size_t column) {
+    return column < row.size() ? &row[column] : nullptr;
+}
+
+/// The day of a date-time value, whose fraction is the time of day on
+/// either side of the zero.
+double DayOf(double value) {
+    return std::trunc(value);
+}
+
+/// Events of one day combined into the first of them, in table order.
+Result<std::vector<ImportedRow>> CombineSameDay(std::vector<ImportedRow> rows, SameDayEvents how,
+                                                const RegionalSettings& settings) {
+    if (how == SameDayEvents::KeepAll) return rows;
+    std::vector<ImportedRow> combined;
+    std::map<double, std::size_t> dayRow;
+    for (ImportedRow& row : rows) {
+        const auto [at, isNew] = dayRow.try_emplace(DayOf(row.values.dateTime), combined.size());
+        if (isNew) {
+            combined.push_back(std::move(row));
+            continue;
+        }
+        ImportedRow& first = combined[at->second];
+        const double value = how == SameDayEvents::Sum
+                                 ? first.values.value + row.values.value
+                                 : std::max(first.values.value, row.values.value);
+        if (!std::isfinite(value)) {
+            return Failure{"Таблица не импортирована: сумма значений за " +
+                           first.date.substr(0, first.date.find(' ')) +
+                           " вне допустимого диапазона"};
+        }
+        // The value a run reads back from the cell's text.
+        const auto read = ReadEventValue(ShortestNumberText(value, settings), settings);
+        first.values.value = read->value;
+        first.value = read->text;
+    }
+    return combined;
+}
+
+}  // namespace
+
+Result<ImportedEvents> ReadEvents(const SourceTable& table, const ImportChoice& choice,
+                                  const TextContext& context) {
+    const ColumnChoice& columns = choice.columns;
+    if (!columns.date) return Failure{"Таблица не импортирована: не выбран столбец дат"};
+    if (!columns.value) return Failure{"Таблица не импортирована: не выбран столбец значений"};
+    const int64_t headers = std::min<int64_t>(columns.headerRows, table.rowCount);
+    const int64_t rowCount = table.rowCount - headers;
+    if (rowCount > kInputCapacity) return Failure{TooManyInputRowsMessage(rowCount)};
+
+    ImportedEvents events;
+    events.header = headers > 0;
+    std::vector<BadLine> named;
+    int64_t badCount = 0;
+    const auto bad = [&](int64_t line, std::string what) {
+        ++badCount;
+        if (named.size() < kNamedBadLines) named.push_back({line, std::move(what)});
+    };
+    for (std::size_t r = static_cast<std::size_t>(headers); r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
+        const int64_t line = table.lines[r];
+        const SourceCell* dateCell = CellAt(row, *columns.date);
+        const SourceCell* valueCell = CellAt(row, *columns.value);
+        if (!dateCell || !valueCell) {
+            bad(line, row.size() == 1 ? "нет столбца значения" : "меньше столбцов, чем нужно");
+            continue;
+        }
+        std::string dateText = dateCell->text;
+        const SourceCell* timeCell = columns.time ? CellAt(row, *columns.time) : nullptr;
+        const bool withTime = timeCell && !TrimBlanks(timeCell->text).empty();
+        if (withTime) {
+            const auto day = ReadEventDate(dateText, context);
+            if (day && day->value != DayOf(day->value)) {
+                bad(line, Quoted(dateText) +
+                              " — у даты уже есть время, а время взято из столбца "
+                              "времени");
+                continue;
+            }
+            dateText =
+                std::string(TrimBlanks(dateText)) + " " + std::string(TrimBlanks(timeCell->text));
+        }
+        auto date = ReadEventDate(dateText, context);
+        auto value = ReadEventValue(valueCell->text, context.settings);
+        if (!date) {
+            bad(line, Quoted(dateText) + " — " + date.error());
+        } else if (!value) {
+            bad(line, Quoted(valueCell->text) + " — " + value.error());
+        } else if (badCount == 0) {
+            events.rows.push_back({std::move(date.value().text),
+                                   std::move(value.value().text),
+                                   {date->value, value->value}});
+        }
+    }
+    if (table.unreadable) bad(table.unreadable->line, table.unreadable->what);
+    if (badCount > 0) return Failure{BadLinesMessage(named, badCount, context.settings)};
+    if (events.rows.empty()) {
+        return Failure{"Таблица не импортирована: в ней нет ни одной строки с датой и значением"};
+    }
+    events.rowsRead = static_cast<int64_t>(events.rows.size());
+    auto combined = CombineSameDay(std::move(events.rows), choice.sameDay, context.settings);
+    if (!combined) return Failure{combined.error()};
+    events.rows = std::move(combined).value();
+    return events;
+}
+
+Result<ImportedEvents> ReadEventTable(std::string_view bytes, const TextContext& context) {
+    auto source = ReadTableSource(bytes, {});
+    if (!source) return Failure{source.error()};
+    const ColumnGuess guess = GuessColumns(source->table, context);
+    if (guess.unclear) {
+        return Failure{"Таблица не импортирована: " + *guess.unclear + "\nСтолбцы: " +
+                       ColumnList(ColumnNames(source->table, guess.choice.headerRows))};
+    }
+    auto events = ReadEvents(source->table, {guess.choice, SameDayEvents::KeepAll}, context);
+    if (!events) return events;
+    events.value().separator = source->separator;
+    events.value().encoding = source->encoding;
+    return events;
+}
+
+std::vector<RowTexts> RowTextsOf(const ImportedEvents& events) {
+    std::vector<RowTexts> rows;
+    rows.reserve(events.rows.size());
+    for (const ImportedRow& row : events.rows) rows.push_back({row.date, row.value});
+    return rows;
+}
+
+std::vector<InputRow> InputRowsOf(const ImportedEvents& events) {
+    std::vector<InputRow> rows;
+    rows.reserve(events.rows.size());
+    for (const ImportedRow& row : events.rows) rows.push_back(row.values);
+    return rows;
+}
+
+}  // namespace torv::files

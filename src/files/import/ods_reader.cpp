@@ -1,0 +1,213 @@
+// Reading an OpenDocument spreadsheet (.ods): content.xml holds every
+// sheet; cells say their type and value, and repeat themselves to save room.
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "files/import/workbook.h"
+#include "files/import/workbook_cells.h"
+#include "files/import/xml_events.h"
+#include "files/import/zip_entries.h"
+
+namespace torv::files::detail {
+namespace {
+
+/// A row or a cell repeats itself this often at most: a sheet's last rows
+/// are often one empty row repeated a million times, and a non-empty row
+/// repeated beyond what a run reads is only counted.
+constexpr int64_t kRepeatsAtMost = int64_t{1} << 21;
+
+int64_t Repeats(const char* text) {
+    if (!text) return 1;
+    const long long n = std::atoll(text);
+    return n < 1 ? 1 : std::min<int64_t>(n, kRepeatsAtMost);
+}
+
+class ContentPart : public XmlEvents {
+public:
+    explicit ContentPart(std::string_view wanted) : wanted_(wanted) {}
+
+    std::vector<std::string> sheets;
+    /// Whether the sheet was found, and its cells.
+    bool found = false;
+    SourceTable table;
+
+    void start(std::string_view name, const char** attributes) override {
+        if (name == "table" && depthInTable_ == 0) {
+            const char* sheetName = Attribute(attributes, "name");
+            sheets.emplace_back(sheetName ? sheetName : "");
+            reading_ = !found && (wanted_.empty() || sheets.back() == wanted_);
+            found = found || reading_;
+            rowNumber_ = 0;
+            spans_.clear();
+        }
+        if (name == "table") ++depthInTable_;
+        if (!reading_ || depthInTable_ != 1) return;
+        if (name == "annotation") {
+            ++inAnnotation_;
+        } else if (name == "table-row") {
+            rowRepeats_ = Repeats(Attribute(attributes, "number-rows-repeated"));
+            cells_.clear();
+        } else if (name == "table-cell" || name == "covered-table-cell") {
+            cellRepeats_ = Repeats(Attribute(attributes, "number-columns-repeated"));
+
+            text_.clear();
+            paragraphs_ = 0;
+            covered_ = name == "covered-table-cell";
+            const char* type = Attribute(attributes, "value-type");
+            type_ = type ? type : "";
+            const char* value = Attribute(attributes, type_ == "date"   ? "date-value"
+                                                      : type_ == "time" ? "time-value"
+                                                                        : "value");
+            value_ = value ? value : "";
+            const char* across = Attribute(attributes, "number-columns-spanned");
+            const char* down = Attribute(attributes, "number-rows-spanned");
+            spanAcross_ = across ? std::max<long long>(1, std::atoll(across)) : 1;
+            spanDown_ = down ? std::max<long long>(1, std::atoll(down)) : 1;
+        } else if (inAnnotation_ == 0) {
+            if (name == "p") {
+                if (paragraphs_++ > 0) text_ += '\n';
+            } else if (name == "s") {
+                const char* c = Attribute(attributes, "c");
+                text_.append(static_cast<std::size_t>(c ? std::clamp(std::atoi(c), 1, 1000) : 1),
+                             ' ');
+            } else if (name == "tab") {
+                text_ += '\t';
+            } else if (name == "line-break") {
+                text_ += '\n';
+            }
+        }
+    }
+
+    void end(std::string_view name) override {
+        if (name == "table") {
+            if (--depthInTable_ == 0) reading_ = false;
+            return;
+        }
+        if (!reading_ || depthInTable_ != 1) return;
+        if (name == "annotation") {
+            --inAnnotation_;
+        } else if (name == "table-cell" || name == "covered-table-cell") {
+            endCell();
+        } else if (name == "table-row") {
+            endRow();
+        }
+    }
+
+    void text(std::string_view text) override {
+        if (reading_ && depthInTable_ == 1 && inAnnotation_ == 0 && paragraphs_ > 0) {
+            text_ += text;
+        }
+    }
+
+private:
+    SourceCell cellRead() const {
+        if (type_ == "float" || type_ == "percentage" || type_ == "currency") {
+            if (!value_.empty()) return {CellKind::Number, value_};
+        } else if (type_ == "date") {
+            if (auto date = IsoDateCell(value_)) return *date;
+        } else if (type_ == "time") {
+            if (auto time = DurationTimeCell(value_)) return *time;
+        }
+        if (text_.empty()) return {};
+        return {CellKind::Text, text_};
+    }
+
+    void endCell() {
+        SourceCell cell = cellRead();
+        const std::size_t column = cells_.size() + emptyRun_;
+        if (rowNumber_ + 1 <= kMergedHeaderRows) {
+            // A covered cell of the header rows takes the text of the cell
+            // spanning it.
+            if (covered_ && cell.kind == CellKind::Empty) {
+                const auto span = spans_.find(column);
+                if (span != spans_.end()) cell = span->second;
+            }
+            if (!covered_ && (spanAcross_ > 1 || spanDown_ > 1) && cell.kind != CellKind::Empty) {
+                for (long long c = 0; c < std::min<long long>(spanAcross_, kColumnsAtMost); ++c)
+                    spans_[column + static_cast<std::size_t>(c)] = cell;
+            }
+        }
+        // Empty cells are only counted until a cell after them holds
+        // something: those repeated to the sheet's edge are left out.
+        const std::size_t room = kColumnsAtMost - cells_.size() - emptyRun_;
+        const auto count = std::min(static_cast<std::size_t>(cellRepeats_), room);
+        if (cell.kind == CellKind::Empty) {
+            emptyRun_ += count;
+            return;
+        }
+        cells_.resize(cells_.size() + emptyRun_);
+        emptyRun_ = 0;
+        cells_.insert(cells_.end(), count, cell);
+    }
+
+    void endRow() {
+        emptyRun_ = 0;
+        if (cells_.empty()) {
+            rowNumber_ += rowRepeats_;
+            return;
+        }
+        for (int64_t i = 0; i < rowRepeats_; ++i) table.add(cells_, ++rowNumber_);
+    }
+
+    std::string_view wanted_;
+    int depthInTable_ = 0;
+    bool reading_ = false;
+    int inAnnotation_ = 0;
+    int64_t rowNumber_ = 0;
+    int64_t rowRepeats_ = 1;
+    int64_t cellRepeats_ = 1;
+    std::size_t emptyRun_ = 0;
+    std::vector<SourceCell> cells_;
+    std::string type_;
+    std::string value_;
+    std::string text_;
+    int paragraphs_ = 0;
+    bool covered_ = false;
+    long long spanAcross_ = 1;
+    long long spanDown_ = 1;
+    /// The text of the merged header cells, by the columns they cover.
+    std::map<std::size_t, SourceCell> spans_;
+};
+
+}  // namespace
+
+Result<WorkbookTable> ReadOds(std::string_view bytes, std::string_view wanted) {
+    auto zip = ZipEntries::Open(bytes);
+    if (!zip) return Failure{zip.error()};
+    if (zip->has("META-INF/manifest.xml")) {
+        auto manifest = zip->read("META-INF/manifest.xml", kWorkbookPartBytes);
+        if (!manifest) return Failure{manifest.error()};
+        if (manifest->find("encryption-data") != std::string::npos) {
+            return Failure{"книга защищена паролем; сохраните ее без пароля и откройте снова"};
+        }
+    }
+    if (zip->has("mimetype")) {
+        auto type = zip->read("mimetype", 256);
+        if (type && !type->starts_with("application/vnd.oasis.opendocument.spreadsheet")) {
+            return Failure{"это документ OpenDocument, но не электронная таблица"};
+        }
+    }
+    auto xml = zip->read("content.xml", kWorkbookPartBytes);
+    if (!xml) return Failure{xml.error()};
+    ContentPart content(wanted);
+    if (auto done = ParseXml(*xml, content, "content.xml"); !done) return Failure{done.error()};
+    WorkbookTable result;
+    result.sheets = content.sheets;
+    if (!content.found) {
+        const auto chosen =
+            ChosenSheet(result.sheets, std::vector<bool>(result.sheets.size(), true), wanted);
+        return Failure{chosen ? "в книге нет ни одного листа" : chosen.error()};
+    }
+    for (std::size_t i = 0; i < result.sheets.size(); ++i) {
+        if (wanted.empty() || result.sheets[i] == wanted) {
+            result.sheet = i;
+            break;
+        }
+    }
+    result.table = std::move(content.table);
+    return result;
+}
+
+}  // namespace torv::files::detail

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torv::files {
+
+/// What a cell of an imported file holds. A spreadsheet's cells say what
+/// they are; a text file's fields are all texts, read later for what they
+/// may be.
+enum class CellKind { Empty, Text, Number, Date, Time };
+
+/// One cell, as text: a Text cell's own text; a Number's decimal digits with
+/// '.' before the fraction, as the file stores them; a Date as YYYY-MM-DD,
+/// with " hh:mm:ss" when it has a time of day; a Time as hh:mm:ss. Dates,
+/// times and numbers are then read from these texts exactly as the same
+/// texts typed in would be.
+struct SourceCell {
+    CellKind kind = CellKind::Empty;
+    std::string text;
+};
+
+/// The rows of a file's first table or chosen sheet, empty rows left out.
+struct SourceTable {
+    std::vector<std::vector<SourceCell>> rows;
+    /// Where each row is in its file, from 1: a text file's line, a sheet's
+    /// row number; for messages that name it.
+    std::vector<int64_t> lines;
+    /// All non-empty rows, also those past `rows`: a table holds a little
+    /// more than a run reads, and the rest is only counted, for the refusal.
+    int64_t rowCount = 0;
+    /// A line of a text file that could not be read ends the table there;
+    /// reading its events names it among the bad lines.
+    struct Unreadable {
+        int64_t line = 0;
+        std::string what;
+    };
+    std::optional<Unreadable> unreadable;
+
+    /// Keeps `cells` as the next row unless the table is full; counts it
+    /// either way. Rows of only empty cells are left out.
+    void add(std::vector<SourceCell> cells, int64_t line);
+    std::size_t columnCount() const;
+};
+
+/// The rows a table keeps: what a run reads, and a few header rows above.
+inline constexpr int64_t kHeaderRowsAtMost = 5;
+
+}  // namespace torv::files

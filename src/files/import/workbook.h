@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_result.h"
+#include "files/import/source_table.h"
+
+namespace torv::files {
+
+/// One sheet of a workbook, read, and the names of all its sheets.
+struct WorkbookTable {
+    SourceTable table;
+    std::vector<std::string> sheets;
+    std::size_t sheet = 0;
+};
+
+/// The file starts as a workbook does: a ZIP archive (.xlsx, .ods) or a
+/// compound document (.xls, or a workbook protected by a password).
+bool LooksLikeWorkbook(std::string_view bytes);
+
+/// The cells of the sheet named `sheet` of an .xlsx or .ods workbook, or of
+/// its first visible sheet when `sheet` is empty. Cells stored as dates or
+/// times are Date and Time cells, numbers are Number cells with every digit
+/// the file holds; shared and inline strings are texts. A header merged
+/// across cells names every column it covers. A failure's message starts in
+/// lower case, to follow what failed.
+Result<WorkbookTable> ReadWorkbook(std::string_view bytes, std::string_view sheet);
+
+namespace detail {
+Result<WorkbookTable> ReadXlsx(std::string_view bytes, std::string_view sheet);
+Result<WorkbookTable> ReadOds(std::string_view bytes, std::string_view sheet);
+/// The sheet named `wanted`, or the first of `visible` when `wanted` is
+/// empty; the failure lists the sheets.
+Result<std::size_t> ChosenSheet(const std::vector<std::string>& sheets,
+                                const std::vector<bool>& visible, std::string_view wanted);
+/// How far a part of a workbook may unpack.
+inline constexpr std::size_t kWorkbookPartBytes = std::size_t{512} << 20;
+/// Merged header cells spread their text this far, and no further.
+inline constexpr int64_t kMergedHeaderRows = 10;
+inline constexpr std::size_t kColumnsAtMost = 1024;
+}  // namespace detail
+
+}  // namespace torv::files

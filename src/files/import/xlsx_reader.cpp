@@ -1,0 +1,402 @@
+// Reading an Office Open XML workbook (.xlsx): the workbook part names the
+// sheets, its relationships say where each sheet's part is, the shared
+// strings and the styles say what a cell's index stands for.
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "calc/text/letter_case.h"
+#include "files/import/workbook.h"
+#include "files/import/workbook_cells.h"
+#include "files/import/xml_events.h"
+#include "files/import/zip_entries.h"
+
+namespace torv::files::detail {
+namespace {
+
+struct SheetEntry {
+    std::string name;
+    std::string relation;
+    bool visible = true;
+};
+
+class WorkbookPart : public XmlEvents {
+public:
+    std::vector<SheetEntry> sheets;
+    bool from1904 = false;
+
+    void start(std::string_view name, const char** attributes) override {
+        if (name == "sheet") {
+            const char* sheetName = Attribute(attributes, "name");
+            const char* relation = Attribute(attributes, "id");
+            const char* state = Attribute(attributes, "state");
+            sheets.push_back({sheetName ? sheetName : "", relation ? relation : "",
+                              !state || std::string_view(state) == "visible"});
+        } else if (name == "workbookPr") {
+            const char* date1904 = Attribute(attributes, "date1904");
+            from1904 = date1904 &&
+                       (std::string_view(date1904) == "1" || std::string_view(date1904) == "true");
+        }
+    }
+    void end(std::string_view) override {}
+    void text(std::string_view) override {}
+};
+
+class Relationships : public XmlEvents {
+public:
+    std::map<std::string, std::string> targets;
+
+    void start(std::string_view name, const char** attributes) override {
+        if (name != "Relationship") return;
+        const char* id = Attribute(attributes, "Id");
+        const char* target = Attribute(attributes, "Target");
+        if (id && target) targets[id] = target;
+    }
+    void end(std::string_view) override {}
+    void text(std::string_view) override {}
+};
+
+/// The texts of <si> items, runs joined, phonetic readings left out.
+class SharedStrings : public XmlEvents {
+public:
+    std::vector<std::string> strings;
+
+    void start(std::string_view name, const char**) override {
+        if (name == "si") {
+            strings.emplace_back();
+            inItem_ = true;
+        } else if (name == "rPh") {
+            inPhonetic_ = true;
+        } else if (name == "t") {
+            inText_ = true;
+        }
+    }
+    void end(std::string_view name) override {
+        if (name == "si") {
+            inItem_ = false;
+        } else if (name == "rPh") {
+            inPhonetic_ = false;
+        } else if (name == "t") {
+            inText_ = false;
+        }
+    }
+    void text(std::string_view text) override {
+        if (inItem_ && inText_ && !inPhonetic_) strings.back() += text;
+    }
+
+private:
+    bool inItem_ = false;
+    bool inText_ = false;
+    bool inPhonetic_ = false;
+};
+
+enum class NumberStyle { Plain, Date, Time };
+
+/// What a number format shows: a date when it has a day or a year, a time
+/// when it has only hours, minutes or seconds. Quoted texts, escaped
+/// characters and [colour] or [$-locale] parts are no part of it; elapsed
+/// times ([h]:mm) are durations, shown as numbers.
+NumberStyle StyleOfFormat(std::string_view code) {
+    bool date = false;
+    bool time = false;
+    bool month = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == ';') break;  // the first section is the one for positive numbers
+        if (c == '"') {
+            const auto close = code.find('"', i + 1);
+            if (close == std::string_view::npos) break;
+            i = close;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '[') {
+            const auto close = code.find(']', i + 1);
+            if (close == std::string_view::npos) break;
+            const std::string_view inside = code.substr(i + 1, close - i - 1);
+            if (!inside.empty() && (inside[0] == 'h' || inside[0] == 'H' || inside[0] == 'm' ||
+                                    inside[0] == 'M' || inside[0] == 's' || inside[0] == 'S')) {
+                return NumberStyle::Plain;
+            }
+            i = close;
+        } else {
+            switch (c) {
+                case 'd':
+                case 'D':
+                case 'y':
+                case 'Y':
+                    date = true;
+                    break;
+                case 'h':
+                case 'H':
+                case 's':
+                case 'S':
+                    time = true;
+                    break;
+                case 'm':
+                case 'M':
+                    month = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    if (date || (month && !time)) return NumberStyle::Date;
+    return time ? NumberStyle::Time : NumberStyle::Plain;
+}
+
+/// The built-in number formats that show dates and times.
+NumberStyle StyleOfBuiltInFormat(int id) {
+    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47)) return NumberStyle::Time;
+    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58)) {
+        return NumberStyle::Date;
+    }
+    return NumberStyle::Plain;
+}
+
+class Styles : public XmlEvents {
+public:
+    /// The style of each cell format, by its index.
+    std::vector<NumberStyle> cellStyles;
+
+    void start(std::string_view name, const char** attributes) override {
+        if (name == "numFmt") {
+            const char* id = Attribute(attributes, "numFmtId");
+            const char* code = Attribute(attributes, "formatCode");
+            if (id && code) formats_[std::atoi(id)] = StyleOfFormat(code);
+        } else if (name == "cellXfs") {
+            inCellFormats_ = true;
+        } else if (name == "xf" && inCellFormats_) {
+            const char* id = Attribute(attributes, "numFmtId");
+            const int format = id ? std::atoi(id) : 0;
+            const auto custom = formats_.find(format);
+            cellStyles.push_back(custom != formats_.end() ? custom->second
+                                                          : StyleOfBuiltInFormat(format));
+        }
+    }
+    void end(std::string_view name) override {
+        if (name == "cellXfs") inCellFormats_ = false;
+    }
+    void text(std::string_view) override {}
+
+private:
+    std::map<int, NumberStyle> formats_;
+    bool inCellFormats_ = false;
+};
+
+/// "BC12" as a column from 0 and a row from 1; nothing for another shape.
+std::optional<std::pair<std::size_t, int64_t>> CellReference(std::string_view ref) {
+    std::size_t column = 0;
+    std::size_t i = 0;
+    while (i < ref.size() &&
+           ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
+        column = column * 26 + static_cast<std::size_t>((ref[i] | 0x20) - 'a' + 1);
+        if (column > kColumnsAtMost * 26) return std::nullopt;
+        ++i;
+    }
+    if (i == 0 || i == ref.size()) return std::nullopt;
+    int64_t row = 0;
+    for (; i < ref.size(); ++i) {
+        if (ref[i] < '0' || ref[i] > '9' || row > 100'000'000) return std::nullopt;
+        row = row * 10 + (ref[i] - '0');
+    }
+    return std::pair{column - 1, row};
+}
+
+struct Merge {
+    std::size_t firstColumn, lastColumn;
+    int64_t firstRow, lastRow;
+};
+
+class SheetPart : public XmlEvents {
+public:
+    SheetPart(const std::vector<std::string>& strings, const std::vector<NumberStyle>& styles,
+              bool from1904)
+        : strings_(strings), styles_(styles), from1904_(from1904) {}
+
+    SourceTable table;
+    std::vector<Merge> merges;
+    /// The rows whose merged cells may name columns, kept whole.
+    std::map<int64_t, std::vector<SourceCell>> headRows;
+
+    void start(std::string_view name, const char** attributes) override {
+        if (name == "row") {
+            const char* r = Attribute(attributes, "r");
+            rowNumber_ = r ? std::atoll(r) : rowNumber_ + 1;
+            cells_.clear();
+            column_ = 0;
+        } else if (name == "c") {
+            const char* r = Attribute(attributes, "r");
+            if (const auto ref = r ? CellReference(r) : std::nullopt) column_ = ref->first;
+            const char* t = Attribute(attributes, "t");
+            type_ = t ? t : "n";
+            const char* s = Attribute(attributes, "s");
+            style_ = s ? static_cast<std::size_t>(std::atoll(s)) : 0;
+            value_.clear();
+            inline_.clear();
+        } else if (name == "v") {
+            inValue_ = true;
+        } else if (name == "is") {
+            inInline_ = true;
+        } else if (name == "rPh") {
+            inPhonetic_ = true;
+        } else if (name == "t" && inInline_) {
+            inText_ = true;
+        } else if (name == "mergeCell") {
+            const char* ref = Attribute(attributes, "ref");
+            const std::string_view range = ref ? ref : "";
+            const auto colon = range.find(':');
+            const auto first = CellReference(range.substr(0, colon));
+            const auto last =
+                colon == std::string_view::npos ? first : CellReference(range.substr(colon + 1));
+            if (first && last && first->second <= kMergedHeaderRows) {
+                merges.push_back({first->first, std::min(last->first, kColumnsAtMost - 1),
+                                  first->second, std::min(last->second, kMergedHeaderRows)});
+            }
+        }
+    }
+
+    void end(std::string_view name) override {
+        if (name == "row") {
+            if (rowNumber_ <= kMergedHeaderRows) headRows[rowNumber_] = cells_;
+            table.add(std::move(cells_), rowNumber_);
+            cells_ = {};
+        } else if (name == "c") {
+            if (column_ < kColumnsAtMost) {
+                if (cells_.size() <= column_) cells_.resize(column_ + 1);
+                cells_[column_] = cell();
+            }
+            ++column_;
+        } else if (name == "v") {
+            inValue_ = false;
+        } else if (name == "is") {
+            inInline_ = false;
+        } else if (name == "rPh") {
+            inPhonetic_ = false;
+        } else if (name == "t") {
+            inText_ = false;
+        }
+    }
+
+    void text(std::string_view text) override {
+        if (inValue_) value_ += text;
+        if (inText_ && !inPhonetic_) inline_ += text;
+    }
+
+private:
+    SourceCell cell() const {
+        if (type_ == "inlineStr") return {CellKind::Text, inline_};
+        if (value_.empty()) return {};
+        if (type_ == "s") {
+            const auto index = static_cast<std::size_t>(std::atoll(value_.c_str()));
+            return index < strings_.size() ? SourceCell{CellKind::Text, strings_[index]}
+                                           : SourceCell{};
+        }
+        if (type_ == "d") {
+            if (auto date = IsoDateCell(value_)) return *date;
+            return {CellKind::Text, value_};
+        }
+        if (type_ != "n") return {CellKind::Text, value_};  // str, b, e
+        const NumberStyle style = style_ < styles_.size() ? styles_[style_] : NumberStyle::Plain;
+        if (style != NumberStyle::Plain) {
+            if (auto date = SerialDateCell(value_, style == NumberStyle::Time, from1904_)) {
+                return *date;
+            }
+        }
+        return {CellKind::Number, value_};
+    }
+
+    const std::vector<std::string>& strings_;
+    const std::vector<NumberStyle>& styles_;
+    const bool from1904_;
+    int64_t rowNumber_ = 0;
+    std::vector<SourceCell> cells_;
+    std::size_t column_ = 0;
+    std::string type_;
+    std::size_t style_ = 0;
+    std::string value_;
+    std::string inline_;
+    bool inValue_ = false;
+    bool inInline_ = false;
+    bool inText_ = false;
+    bool inPhonetic_ = false;
+};
+
+/// A merged cell's text in the cells it covers of the header rows.
+void SpreadMerges(SheetPart& sheet) {
+    SourceTable& table = sheet.table;
+    for (const Merge& merge : sheet.merges) {
+        const auto top = sheet.headRows.find(merge.firstRow);
+        if (top == sheet.headRows.end() || top->second.size() <= merge.firstColumn) continue;
+        const SourceCell source = top->second[merge.firstColumn];
+        for (std::size_t r = 0; r < table.rows.size() && table.lines[r] <= merge.lastRow; ++r) {
+            if (table.lines[r] < merge.firstRow) continue;
+            auto& cells = table.rows[r];
+            if (cells.size() <= merge.lastColumn) cells.resize(merge.lastColumn + 1);
+            for (std::size_t c = merge.firstColumn; c <= merge.lastColumn; ++c) {
+                if (cells[c].kind == CellKind::Empty) cells[c] = source;
+            }
+        }
+    }
+}
+
+/// A relationship's target as a name in the archive.
+std::string PartName(const std::string& target) {
+    if (target.starts_with('/')) return target.substr(1);
+    return "xl/" + target;
+}
+
+template <class Part>
+Result<Done> ParsePart(const ZipEntries& zip, const std::string& name, Part& part, bool optional) {
+    if (optional && !zip.has(name)) return Done{};
+    auto xml = zip.read(name, kWorkbookPartBytes);
+    if (!xml) return Failure{xml.error()};
+    return ParseXml(*xml, part, name);
+}
+
+}  // namespace
+
+Result<WorkbookTable> ReadXlsx(std::string_view bytes, std::string_view wanted) {
+    auto zip = ZipEntries::Open(bytes);
+    if (!zip) return Failure{zip.error()};
+    WorkbookPart workbook;
+    if (auto done = ParsePart(*zip, "xl/workbook.xml", workbook, false); !done) {
+        return Failure{done.error()};
+    }
+    Relationships relations;
+    if (auto done = ParsePart(*zip, "xl/_rels/workbook.xml.rels", relations, false); !done) {
+        return Failure{done.error()};
+    }
+    WorkbookTable result;
+    std::vector<bool> visible;
+    for (const SheetEntry& sheet : workbook.sheets) {
+        result.sheets.push_back(sheet.name);
+        visible.push_back(sheet.visible);
+    }
+    const auto chosen = ChosenSheet(result.sheets, visible, wanted);
+    if (!chosen) return Failure{chosen.error()};
+    result.sheet = *chosen;
+    const auto target = relations.targets.find(workbook.sheets[*chosen].relation);
+    if (target == relations.targets.end()) {
+        return Failure{"файл поврежден: в книге не найден лист «" + result.sheets[*chosen] + "»"};
+    }
+    SharedStrings strings;
+    if (auto done = ParsePart(*zip, "xl/sharedStrings.xml", strings, true); !done) {
+        return Failure{done.error()};
+    }
+    Styles styles;
+    if (auto done = ParsePart(*zip, "xl/styles.xml", styles, true); !done) {
+        return Failure{done.error()};
+    }
+    SheetPart sheet(strings.strings, styles.cellStyles, workbook.from1904);
+    if (auto done = ParsePart(*zip, PartName(target->second), sheet, false); !done) {
+        return Failure{done.error()};
+    }
+    SpreadMerges(sheet);
+    result.table = std::move(sheet.table);
+    return result;
+}
+
+}  // namespace torv::files::detail
