@@ -61,8 +61,8 @@ std::optional<CliInputs> ReadInputs(const CliOptions& options, std::istream& in,
         err << "torv-cli: " << readError << "\n";
         return std::nullopt;
     }
-    if (ReadsEventTable(options)) {
-        auto events = files::ReadEventTable(*data, {inputs.settings, today});
+    if (ReadsEventTable(options, *data)) {
+        auto events = ReadEventTableFile(*data, options, {inputs.settings, today});
         if (!events) {
             err << "torv-cli: " << events.error() << "\n";
             return std::nullopt;

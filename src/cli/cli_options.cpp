@@ -303,10 +303,23 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
         ->option_text("ШxВ");
     std::string inputFormat;
     app.add_option("--input-format", inputFormat,
-                   "csv: FILE — таблица событий (CSV, TSV или текст, как при открытии в окне); "
-                   "tsv: строки «дата TAB значение» как есть (по умолчанию csv для имен .csv)")
+                   "csv: FILE — таблица событий (CSV, TSV, текст, книга .xlsx или .ods, как при "
+                   "открытии в окне); tsv: строки «дата TAB значение» как есть (по умолчанию csv "
+                   "для имен .csv, .xlsx, .ods и для книг)")
         ->check(OneOf({"csv", "tsv"}))
         ->option_text("csv|tsv");
+    app.add_option(
+           "--date-column", options.dateColumn,
+           "Столбец дат таблицы событий: номер с 1 или заголовок (по умолчанию угадывается)")
+        ->option_text("СТОЛБЕЦ");
+    app.add_option("--time-column", options.timeColumn,
+                   "Столбец времени суток, если время записано отдельно от даты")
+        ->option_text("СТОЛБЕЦ");
+    app.add_option("--value-column", options.valueColumn,
+                   "Столбец значений событий: номер с 1 или заголовок")
+        ->option_text("СТОЛБЕЦ");
+    app.add_option("--sheet", options.sheet, "Лист книги .xlsx или .ods (по умолчанию первый)")
+        ->option_text("ИМЯ");
     CLI::Option* session =
         app.add_option("--session", options.sessionFile,
                        "Выполнить сохраненный сеанс: тексты и региональные настройки из файла, "

@@ -46,6 +46,13 @@ struct CliOptions {
     /// Empty or "-": standard input.
     std::string file;
     InputFormat inputFormat = InputFormat::ByName;
+    /// A table's columns, each a number from 1 or a header's text; guessed
+    /// when not given.
+    std::optional<std::string> dateColumn;
+    std::optional<std::string> timeColumn;
+    std::optional<std::string> valueColumn;
+    /// A workbook's sheet; empty: the first.
+    std::string sheet;
     /// --session: a saved session whose texts and settings the run takes;
     /// empty: none.
     std::string sessionFile;

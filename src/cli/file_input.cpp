@@ -2,6 +2,8 @@
 
 #include "calc/text/letter_case.h"
 #include "files/file_bytes.h"
+#include "files/import/column_guess.h"
+#include "files/import/workbook.h"
 #include "files/session_format.h"
 
 namespace torv::cli {
@@ -16,7 +18,7 @@ std::string SessionCountText(const FormTexts& session) {
     return session.confirmedCount ? std::to_string(*session.confirmedCount) : session.count;
 }
 
-bool ReadsEventTable(const CliOptions& options) {
+bool ReadsEventTable(const CliOptions& options, std::string_view bytes) {
     switch (options.inputFormat) {
         case InputFormat::Csv:
             return true;
@@ -25,7 +27,51 @@ bool ReadsEventTable(const CliOptions& options) {
         case InputFormat::ByName:
             break;
     }
-    return ToLowerText(options.file).ends_with(".csv");
+    const std::string name = ToLowerText(options.file);
+    return name.ends_with(".csv") || name.ends_with(".xlsx") || name.ends_with(".ods") ||
+           files::LooksLikeWorkbook(bytes);
+}
+
+files::Result<files::ImportedEvents> ReadEventTableFile(std::string_view bytes,
+                                                        const CliOptions& options,
+                                                        const TextContext& context) {
+    const std::string notImported = "Таблица не импортирована: ";
+    auto source = files::ReadTableSource(bytes, {.sheet = options.sheet});
+    if (!source) return files::Failure{source.error()};
+    const files::SourceTable& table = source->table;
+    files::ColumnGuess guess = files::GuessColumns(table, context);
+    files::ColumnChoice& choice = guess.choice;
+    const auto names = files::ColumnNames(table, choice.headerRows);
+    const auto given = [&](const std::optional<std::string>& column, const char* flag,
+                           std::optional<std::size_t>& slot) -> std::optional<std::string> {
+        if (!column) return std::nullopt;
+        const files::ColumnResolution resolved = files::ResolveColumn(*column, names);
+        if (!resolved.column) return notImported + flag + ": " + resolved.failure;
+        slot = resolved.column;
+        return std::nullopt;
+    };
+    if (auto failure = given(options.dateColumn, "--date-column", choice.date))
+        return files::Failure{*failure};
+    if (auto failure = given(options.timeColumn, "--time-column", choice.time))
+        return files::Failure{*failure};
+    if (auto failure = given(options.valueColumn, "--value-column", choice.value))
+        return files::Failure{*failure};
+    // A column given for one role is not guessed for another.
+    if (options.dateColumn || options.timeColumn) {
+        if (!options.valueColumn && (choice.value == choice.date || choice.value == choice.time))
+            choice.value.reset();
+        if (!options.timeColumn && choice.time == choice.date) choice.time.reset();
+    }
+    if (!choice.value) {
+        const std::string why = guess.unclear && !options.dateColumn && !options.timeColumn
+                                    ? *guess.unclear
+                                    : "не ясно, в каком столбце значения";
+        return files::Failure{notImported + why +
+                              ".\nУкажите столбец значений: --value-column НОМЕР или "
+                              "--value-column ЗАГОЛОВОК; столбцы таблицы: " +
+                              files::ColumnList(names)};
+    }
+    return files::ReadEvents(table, {choice, files::SameDayEvents::KeepAll}, context);
 }
 
 }  // namespace torv::cli

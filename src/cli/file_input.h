@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "cli_options.h"
 #include "files/file_result.h"
+#include "files/import/event_table.h"
 #include "form/form_texts.h"
 
 namespace torv::cli {
@@ -18,7 +20,17 @@ files::Result<FormTexts> ReadSessionFile(const std::string& path);
 /// with, else its count field.
 std::string SessionCountText(const FormTexts& session);
 
-/// Whether FILE is read as a table of events rather than as TSV lines.
-bool ReadsEventTable(const CliOptions& options);
+/// Whether FILE is read as a table of events rather than as TSV lines: by
+/// its name (.csv, .xlsx, .ods) or --input-format, or because it is a
+/// workbook.
+bool ReadsEventTable(const CliOptions& options, std::string_view bytes);
+
+/// The events of a table, the columns guessed as in the window's import
+/// dialog, or given by --date-column, --time-column, --value-column (a
+/// number from 1 or a header's text), from the sheet --sheet names. Refused
+/// when the value column is not clear, with the columns listed.
+files::Result<files::ImportedEvents> ReadEventTableFile(std::string_view bytes,
+                                                        const CliOptions& options,
+                                                        const TextContext& context);
 
 }  // namespace torv::cli

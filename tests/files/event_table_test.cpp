@@ -1,4 +1,4 @@
-#include "files/event_table.h"
+#include "files/import/event_table.h"
 
 #include <gtest/gtest.h>
 

@@ -244,14 +244,21 @@ private slots:
         std::string newer = files::SessionToJson({});
         newer.replace(newer.find("\"version\": 1"), 12, "\"version\": 7");
         const QString future = file("future.torv", QByteArray::fromStdString(newer));
+        // A table with a bad row is shown in the import dialog, which says
+        // why and offers nothing to import.
+        QVERIFY(!actions(*form_)->openFile(bad));
+        QCOMPARE(testing::LastImportStatus(),
+                 "Даты — из столбца «столбец 1», значения — из столбца «столбец 2».\n1 строка не "
+                 "читается\nстрока 3: «31.02.2022» — такой даты или времени нет\nДаты читаются в "
+                 "виде 2022-01-12 или 12.01.2022, значения — с точкой или запятой перед дробной "
+                 "частью");
         const struct {
             QString path;
             QString box;
         } cases[] = {
-            {bad,
-             "Файл «bad.csv» не открыт.\nТаблица не импортирована: 1 строка не читается\nстрока "
-             "3: «31.02.2022» — такой даты или времени нет\nДаты читаются в виде 2022-01-12 или "
-             "12.01.2022, значения — с точкой или запятой перед дробной частью."},
+            {file("damaged.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x')),
+             "Файл «damaged.xlsx» не открыт.\nТаблица не импортирована: файл поврежден: его "
+             "содержимое не распаковывается."},
             {future,
              "Файл «future.torv» не открыт.\nФайл сеанса записан более новой версией torv "
              "(формат версии 7), а эта версия читает сеансы формата версии 1: обновите torv."},

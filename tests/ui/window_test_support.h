@@ -14,16 +14,35 @@
 #include <functional>
 
 #include "ui/features/window_features.h"
+#include "ui/import/import_dialog.h"
 #include "ui/window/main_window.h"
 
 namespace torv::testing {
 
+/// What the import dialog said when ImportAsGuessed last answered it.
+inline QString& LastImportStatus() {
+    static QString status;
+    return status;
+}
+
+/// Answers the import dialog as a user pressing «Импортировать» at once
+/// would: the events as guessed, or nothing when the dialog offers none.
+inline std::optional<files::ImportedEvents> ImportAsGuessed(QWidget* parent,
+                                                            ImportRequest request) {
+    ImportDialog dialog(std::move(request), nullptr, parent);
+    LastImportStatus() = dialog.statusText();
+    return dialog.events();
+}
+
 /// A main window with the features the program joins to it, which go
-/// before the window as the program has them go.
+/// before the window as the program has them go. Tables it opens are
+/// imported as guessed, without showing the import dialog.
 class AssembledWindow : public TForm2 {
 public:
     explicit AssembledWindow(RegionalSettings settings, RunSessionOptions options = {})
-        : TForm2(std::move(settings), options), features(*this) {}
+        : TForm2(std::move(settings), options), features(*this) {
+        features.files.setImportChooser(ImportAsGuessed);
+    }
     WindowFeatures features;
 };
 

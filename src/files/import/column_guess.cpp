@@ -280,7 +280,7 @@ ColumnGuess GuessColumns(const SourceTable& table, const TextContext& context) {
     }
     guess.candidates = runningColumns;
     guess.unclear = runningColumns.empty()
-                        ? "не найден столбец значений: кроме дат, чисел в таблице нет"
+                        ? "не найден столбец значений: в таблице нет столбца с числами"
                         : "не найден столбец значений: в столбце " +
                               QuotedList(runningColumns, names) +
                               " похоже, номера строк (1, 2, 3 …), а не значения";

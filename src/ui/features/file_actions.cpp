@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -20,10 +21,12 @@
 #include "files/file_bytes.h"
 #include "files/file_messages.h"
 #include "files/import/event_table.h"
+#include "files/import/table_source.h"
 #include "files/result_export.h"
 #include "files/session_format.h"
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
+#include "ui/import/import_dialog.h"
 #include "ui/report/error_report.h"
 #include "ui/window/main_window.h"
 
@@ -44,7 +47,7 @@ QString WithSuffix(const QString& path, const QString& suffix) {
 
 }  // namespace
 
-FileActions::FileActions(TForm2& window) : window_(window) {
+FileActions::FileActions(TForm2& window) : window_(window), memory_(ImportMemory::InDataFolder()) {
     setObjectName("FileActions");
     auto action = [&](const QString& text, QKeySequence key, void (FileActions::*slot)()) {
         auto* a = new QAction(text, &window);
@@ -72,29 +75,45 @@ FileActions::FileActions(TForm2& window) : window_(window) {
 
 namespace {
 
-/// What reading a file the window opens gives: a session, a table of
-/// events, or the message of why neither.
+/// What reading a file the window opens gives: a session, the cells of a
+/// table of events and the bytes they were read from, or the message of why
+/// neither.
 struct OpenedFile {
     std::optional<FormTexts> session;
-    std::optional<files::ImportedEvents> events;
+    std::optional<files::TableSource> table;
+    std::shared_ptr<const std::string> bytes;
     std::string failure;
 };
 
-OpenedFile ReadOpenedFile(const std::filesystem::path& file, const TextContext& context) {
+OpenedFile ReadOpenedFile(const std::filesystem::path& file) {
+    OpenedFile opened;
     try {
-        const auto bytes = files::ReadFileBytes(file);
-        if (!bytes) return {{}, {}, bytes.error()};
+        auto bytes = files::ReadFileBytes(file);
+        if (!bytes) {
+            opened.failure = bytes.error();
+            return opened;
+        }
         const std::string notOpened = "Файл " + files::QuotedFileName(file) + " не открыт.\n";
         if (files::LooksLikeSession(*bytes)) {
             auto session = files::SessionFromJson(*bytes);
-            if (!session) return {{}, {}, notOpened + session.error()};
-            return {std::move(session).value(), {}, {}};
+            if (!session) {
+                opened.failure = notOpened + session.error();
+            } else {
+                opened.session = std::move(session).value();
+            }
+            return opened;
         }
-        auto events = files::ReadEventTable(*bytes, context);
-        if (!events) return {{}, {}, notOpened + events.error()};
-        return {{}, std::move(events).value(), {}};
+        auto table = files::ReadTableSource(*bytes, {});
+        if (!table) {
+            opened.failure = notOpened + table.error();
+            return opened;
+        }
+        opened.table = std::move(table).value();
+        opened.bytes = std::make_shared<const std::string>(std::move(bytes).value());
+        return opened;
     } catch (const std::bad_alloc&) {
         return {{},
+                {},
                 {},
                 "Файл " + files::QuotedFileName(file) + " не открыт: для него не хватает памяти"};
     }
@@ -116,8 +135,7 @@ bool FileActions::openFile(const QString& path) {
     QFutureWatcher<OpenedFile> watcher;
     QEventLoop loop;
     connect(&watcher, &QFutureWatcher<OpenedFile>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(
-        QtConcurrent::run(ReadOpenedFile, file, TextContext{window_.settings(), Today()}));
+    watcher.setFuture(QtConcurrent::run(ReadOpenedFile, file));
     QProgressDialog progress(
         QString::fromStdString("Чтение файла " + files::QuotedFileName(file) + "…"),
         QStringLiteral("Отмена"), 0, 0, &window_);
@@ -140,13 +158,21 @@ bool FileActions::openFile(const QString& path) {
         ShowErrorReport(opened.failure);
         return false;
     }
+    std::optional<files::ImportedEvents> events;
+    if (opened.table) {
+        ImportRequest request{QFileInfo(path).fileName(), opened.bytes, std::move(*opened.table),
+                              TextContext{window_.settings(), Today()}};
+        events = importChooser_ ? importChooser_(&window_, std::move(request))
+                                : ImportDialog::Ask(&window_, std::move(request), &memory_);
+        if (!events) return false;
+    }
     if (guard_ && !guard_->mayReplace()) return false;
     const auto apply = [&] {
         if (opened.session) {
             ShowOpenedSession(window_, *opened.session);
             sessionPath_ = path;
         } else {
-            window_.setInputRows(files::RowTextsOf(*opened.events));
+            window_.setInputRows(files::RowTextsOf(*events));
         }
     };
     if (guard_) {
@@ -194,8 +220,9 @@ void FileActions::open() {
     if (!ReadyForFiles(window_)) return;
     const QString path = dialogs_.open(
         &window_, QStringLiteral("Открыть сеанс или таблицу событий"),
-        QStringLiteral("Сеансы и таблицы событий (*.torv *.csv *.tsv *.txt);;Сеансы torv "
-                       "(*.torv);;Таблицы событий (*.csv *.tsv *.txt);;Все файлы (*)"));
+        QStringLiteral("Сеансы и таблицы событий (*.torv *.csv *.tsv *.txt *.xlsx *.ods);;Сеансы "
+                       "torv (*.torv);;Таблицы событий (*.csv *.tsv *.txt *.xlsx *.ods);;Все "
+                       "файлы (*)"));
     if (!path.isEmpty()) openFile(path);
 }
 

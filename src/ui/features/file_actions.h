@@ -2,21 +2,27 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <optional>
 
+#include "files/import/event_table.h"
 #include "files/run_facts.h"
 #include "ui/features/file_dialogs.h"
+#include "ui/import/import_memory.h"
 
 class QAction;
 
 namespace torv {
 class ReplaceGuard;
-}
+struct ImportRequest;
+}  // namespace torv
 
 namespace torv {
 
 class TForm2;
 
-/// The window's files: Открыть… (a session or a table of events),
+/// The window's files: Открыть… (a session, or a table of events through
+/// the import dialog),
 /// Сохранить and Сохранить как… (a session), Экспорт результатов… (CSV or
 /// XLSX), each in the tables' context menus with its shortcut, and a file
 /// dropped on the window. Failures are reported in the window's error box
@@ -46,6 +52,11 @@ public:
     /// session was opened or saved.
     const QString& sessionPath() const { return sessionPath_; }
     void setDialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    /// What chooses the columns of a table being opened; the import
+    /// dialog unless replaced, for tests. Nothing when the user cancelled.
+    using ImportChooser =
+        std::function<std::optional<files::ImportedEvents>(QWidget* parent, ImportRequest request)>;
+    void setImportChooser(ImportChooser chooser) { importChooser_ = std::move(chooser); }
     /// What asks before an open replaces what was typed.
     void setReplaceGuard(ReplaceGuard* guard) { guard_ = guard; }
     /// Saves the session where Сохранить saves it, asking where the first
@@ -72,6 +83,9 @@ private:
     /// A file is being read.
     bool opening_ = false;
     ReplaceGuard* guard_ = nullptr;
+    ImportChooser importChooser_;
+    /// The columns chosen for the headers of tables imported before.
+    ImportMemory memory_;
     /// The file the window's rows were last opened from.
     QString sourcePath_;
     QString sessionPath_;
