@@ -21,7 +21,7 @@
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
 #include "calc/text/text_conversions.h"
-#include "files/event_table.h"
+#include "files/import/event_table.h"
 
 namespace {
 

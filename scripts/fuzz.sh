@@ -18,7 +18,7 @@ seconds="${FUZZ_SECONDS:-60}"
 build="$(realpath -m "${FUZZ_BUILD:-build-fuzz}")"
 jobs="${FUZZ_JOBS:-2}"
 targets=(${FUZZ_TARGETS:-integer_text_fuzz date_text_fuzz number_text_fuzz input_reader_fuzz
-                         event_table_fuzz session_reader_fuzz})
+                         event_table_fuzz workbook_fuzz session_reader_fuzz})
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DTORV_FUZZ=ON -DTORV_BUILD_UI=OFF -DTORV_BUILD_BENCH=OFF \
@@ -32,7 +32,7 @@ for target in "${targets[@]}"; do
     cp -n fuzz/corpus/"$target"/* "$out/corpus/" 2>/dev/null || true
     max_len=4096
     case "$target" in
-        input_reader_fuzz | event_table_fuzz | session_reader_fuzz) max_len=65536 ;;
+        input_reader_fuzz | event_table_fuzz | workbook_fuzz | session_reader_fuzz) max_len=65536 ;;
     esac
     echo "== $target: ${seconds}s"
     if ! (cd "$out" && "$build/fuzz/$target" -max_total_time="$seconds" \

@@ -57,10 +57,16 @@ files::Result<files::ImportedEvents> ReadEventTableFile(std::string_view bytes,
     if (auto failure = given(options.valueColumn, "--value-column", choice.value))
         return files::Failure{*failure};
     // A column given for one role is not guessed for another.
-    if (options.dateColumn || options.timeColumn) {
-        if (!options.valueColumn && (choice.value == choice.date || choice.value == choice.time))
-            choice.value.reset();
-        if (!options.timeColumn && choice.time == choice.date) choice.time.reset();
+    if (!options.valueColumn && (choice.value == choice.date || choice.value == choice.time))
+        choice.value.reset();
+    if (!options.dateColumn && choice.date == choice.value) choice.date.reset();
+    if (!options.timeColumn && (choice.time == choice.date || choice.time == choice.value))
+        choice.time.reset();
+    if (!choice.date) {
+        return files::Failure{notImported +
+                              "не ясно, в каком столбце даты.\nУкажите его: --date-column; "
+                              "столбцы таблицы: " +
+                              files::ColumnList(names)};
     }
     if (!choice.value) {
         const std::string why = guess.unclear && !options.dateColumn && !options.timeColumn

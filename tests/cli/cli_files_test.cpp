@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -75,6 +76,101 @@ TEST(CliFiles, AnImportedTableRunsAsTheTypedRows) {
               0u)
         << refused.err;
     EXPECT_EQ(refused.out, "");
+}
+
+const std::string kData = std::string(TORV_EXAMPLES_DIR) + "/../tests/files/data/";
+
+/// The catalog's rows as typed in the window: "dd.mm.yyyy hh:mm:ss TAB v,vv".
+std::string CatalogTyped() {
+    std::ifstream in(kData + "catalog-expected.tsv");
+    std::string typed;
+    for (std::string line; std::getline(in, line);) {
+        std::string value = line.substr(line.find('\t') + 1);
+        for (char& c : value) c = c == '.' ? ',' : c;
+        typed += line.substr(8, 2) + "." + line.substr(5, 2) + "." + line.substr(0, 4) + " " +
+                 line.substr(11, 8) + "\t" + value + "\n";
+    }
+    return typed;
+}
+
+TEST(CliFiles, TheCatalogRunsAsTypedFromEveryFormatWithNoOption) {
+    const std::vector<std::string> texts = {"--end-date", "31.12.2020", "--threshold", "0"};
+    const Outcome typed = RunTool(With(texts, {"--input-format", "tsv", "-"}), CatalogTyped());
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    for (const char* file : {"catalog-1251.csv", "catalog.xlsx", "catalog.ods"}) {
+        SCOPED_TRACE(file);
+        const Outcome read = RunTool(With(texts, {kData + file}));
+        EXPECT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(read.out, typed.out);
+        EXPECT_EQ(read.err, "");
+    }
+}
+
+/// Rows of the shipped example, each as `line(date, value)` writes it.
+std::string ExampleRows(
+    const std::function<std::string(const std::string&, const std::string&)>& line) {
+    std::ifstream in(kExample);
+    std::string rows;
+    for (std::string text; std::getline(in, text);) {
+        const auto tab = text.find('\t');
+        rows += line(text.substr(0, tab), text.substr(tab + 1));
+    }
+    return rows;
+}
+
+TEST(CliFiles, ColumnsGivenByNumberOrHeader) {
+    const auto typed = RunTool(With(kTexts, {kExample}));
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    // The example's values in the third of three columns of numbers.
+    const std::string csv =
+        "Дата;A;B\n" + ExampleRows([](const std::string& d, const std::string& v) {
+            return d + ";7;" + v + "\n";
+        });
+    const fs::path file = WriteTemp("columns.csv", csv);
+    const auto run = [&](std::vector<std::string> more) {
+        more.push_back(file.string());
+        return RunTool(With(kTexts, more));
+    };
+    const Outcome unclear = run({});
+    EXPECT_EQ(unclear.status, 2);
+    EXPECT_EQ(unclear.err,
+              "torv-cli: Таблица не импортирована: числа есть в столбцах «A» и «B», и по их "
+              "заголовкам не видно, какой из них — значения событий.\nУкажите столбец значений: "
+              "--value-column НОМЕР или --value-column ЗАГОЛОВОК; столбцы таблицы: 1 «Дата», 2 "
+              "«A», 3 «B»\n");
+    EXPECT_EQ(unclear.out, "");
+    for (const char* column : {"3", "b"}) {
+        const Outcome given = run({"--value-column", column});
+        EXPECT_EQ(given.status, 0) << given.err;
+        EXPECT_EQ(given.out, typed.out);
+    }
+    const Outcome missing = run({"--value-column", "7"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err,
+              "torv-cli: Таблица не импортирована: --value-column: столбца 7 в таблице нет; "
+              "столбцы таблицы: 1 «Дата», 2 «A», 3 «B»\n");
+
+    // The date and the time of day in columns of their own, named
+    // nothing the guess knows.
+    const std::string split =
+        "x;y;z\n" + ExampleRows([](const std::string& d, const std::string& v) {
+            return d + ";13:30;" + v + "\n";
+        });
+    const std::string joinedRows = ExampleRows(
+        [](const std::string& d, const std::string& v) { return d + " 13:30\t" + v + "\n"; });
+    const Outcome joined =
+        RunTool(With(kTexts, {"--date-column", "x", "--time-column", "2", "--value-column", "3",
+                              WriteTemp("split.csv", split).string()}));
+    const Outcome joinedTyped = RunTool(With(kTexts, {"--input-format", "tsv", "-"}), joinedRows);
+    ASSERT_EQ(joinedTyped.status, 0) << joinedTyped.err;
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.out, joinedTyped.out);
+
+    const Outcome noSheet = RunTool(With(kTexts, {"--sheet", "Нет", kData + "two-sheets.xlsx"}));
+    EXPECT_EQ(noSheet.status, 2);
+    EXPECT_EQ(noSheet.err,
+              "torv-cli: Таблица не импортирована: в книге нет листа «Нет»; листы книги: "
+              "«Примечания», «Данные»\n");
 }
 
 FormTexts ExampleSession() {

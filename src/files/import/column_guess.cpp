@@ -268,14 +268,10 @@ ColumnGuess GuessColumns(const SourceTable& table, const TextContext& context) {
                         ", и по их заголовкам не видно, какой из них — значения событий";
         return guess;
     }
-    // The one column left, whatever it holds: its cells that are no
-    // numbers are then named.
-    std::vector<std::size_t> left;
-    for (std::size_t c = 0; c < columns; ++c) {
-        if (!taken(c) && !running(c)) left.push_back(c);
-    }
-    if (left.size() == 1) {
-        choice.value = left[0];
+    // Beside the dates, the one other column, whatever it holds: its cells
+    // that are no numbers are then named.
+    if (onlyOneMore && !running(1 - *choice.date)) {
+        choice.value = 1 - *choice.date;
         return guess;
     }
     guess.candidates = runningColumns;

@@ -45,8 +45,11 @@ std::string BadLinesMessage(const std::vector<BadLine>& named, int64_t badCount,
     return message;
 }
 
-const SourceCell* CellAt(const std::vector<SourceCell>& row, std::size_t column) {
-    return column < row.size() ? &row[column] : nullptr;
+/// A cell past a row's end is empty: spreadsheets leave out empty cells
+/// at the end of a row.
+const SourceCell& CellAt(const std::vector<SourceCell>& row, std::size_t column) {
+    static const SourceCell kEmpty;
+    return column < row.size() ? row[column] : kEmpty;
 }
 
 /// The day of a date-time value, whose fraction is the time of day on
@@ -78,6 +81,7 @@ Result<std::vector<ImportedRow>> CombineSameDay(std::vector<ImportedRow> rows, S
         }
         // The value a run reads back from the cell's text.
         const auto read = ReadEventValue(ShortestNumberText(value, settings), settings);
+        if (!read) return Failure{"Таблица не импортирована: " + read.error()};
         first.values.value = read->value;
         first.value = read->text;
     }
@@ -106,14 +110,15 @@ Result<ImportedEvents> ReadEvents(const SourceTable& table, const ImportChoice& 
     for (std::size_t r = static_cast<std::size_t>(headers); r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         const int64_t line = table.lines[r];
-        const SourceCell* dateCell = CellAt(row, *columns.date);
-        const SourceCell* valueCell = CellAt(row, *columns.value);
-        if (!dateCell || !valueCell) {
-            bad(line, row.size() == 1 ? "нет столбца значения" : "меньше столбцов, чем нужно");
+        // A line of a text file without a separator holds no columns.
+        if (row.size() == 1 && std::max(*columns.date, *columns.value) > 0) {
+            bad(line, "нет столбца значения");
             continue;
         }
-        std::string dateText = dateCell->text;
-        const SourceCell* timeCell = columns.time ? CellAt(row, *columns.time) : nullptr;
+        const SourceCell& dateCell = CellAt(row, *columns.date);
+        const SourceCell& valueCell = CellAt(row, *columns.value);
+        std::string dateText = dateCell.text;
+        const SourceCell* timeCell = columns.time ? &CellAt(row, *columns.time) : nullptr;
         const bool withTime = timeCell && !TrimBlanks(timeCell->text).empty();
         if (withTime) {
             const auto day = ReadEventDate(dateText, context);
@@ -127,11 +132,11 @@ Result<ImportedEvents> ReadEvents(const SourceTable& table, const ImportChoice& 
                 std::string(TrimBlanks(dateText)) + " " + std::string(TrimBlanks(timeCell->text));
         }
         auto date = ReadEventDate(dateText, context);
-        auto value = ReadEventValue(valueCell->text, context.settings);
+        auto value = ReadEventValue(valueCell.text, context.settings);
         if (!date) {
             bad(line, Quoted(dateText) + " — " + date.error());
         } else if (!value) {
-            bad(line, Quoted(valueCell->text) + " — " + value.error());
+            bad(line, Quoted(valueCell.text) + " — " + value.error());
         } else if (badCount == 0) {
             events.rows.push_back({std::move(date.value().text),
                                    std::move(value.value().text),

@@ -29,6 +29,7 @@ public:
     explicit ContentPart(std::string_view wanted) : wanted_(wanted) {}
 
     std::vector<std::string> sheets;
+    bool tooManySheets = false;
     /// Whether the sheet was found, and its cells.
     bool found = false;
     SourceTable table;
@@ -36,8 +37,13 @@ public:
     void start(std::string_view name, const char** attributes) override {
         if (name == "table" && depthInTable_ == 0) {
             const char* sheetName = Attribute(attributes, "name");
-            sheets.emplace_back(sheetName ? sheetName : "");
-            reading_ = !found && (wanted_.empty() || sheets.back() == wanted_);
+            const std::string_view named = sheetName ? sheetName : "";
+            if (sheets.size() < kSheetsAtMost) {
+                sheets.emplace_back(named);
+            } else {
+                tooManySheets = true;
+            }
+            reading_ = !found && !tooManySheets && (wanted_.empty() || named == wanted_);
             found = found || reading_;
             rowNumber_ = 0;
             spans_.clear();
@@ -67,15 +73,16 @@ public:
             spanDown_ = down ? std::max<long long>(1, std::atoll(down)) : 1;
         } else if (inAnnotation_ == 0) {
             if (name == "p") {
-                if (paragraphs_++ > 0) text_ += '\n';
+                if (paragraphs_++ > 0) append("\n");
             } else if (name == "s") {
                 const char* c = Attribute(attributes, "c");
-                text_.append(static_cast<std::size_t>(c ? std::clamp(std::atoi(c), 1, 1000) : 1),
-                             ' ');
+                const auto spaces =
+                    static_cast<std::size_t>(c ? std::clamp(std::atoi(c), 1, 1000) : 1);
+                append(std::string(spaces, ' '));
             } else if (name == "tab") {
-                text_ += '\t';
+                append("\t");
             } else if (name == "line-break") {
-                text_ += '\n';
+                append("\n");
             }
         }
     }
@@ -96,12 +103,14 @@ public:
     }
 
     void text(std::string_view text) override {
-        if (reading_ && depthInTable_ == 1 && inAnnotation_ == 0 && paragraphs_ > 0) {
-            text_ += text;
-        }
+        if (reading_ && depthInTable_ == 1 && inAnnotation_ == 0 && paragraphs_ > 0) append(text);
     }
 
 private:
+    void append(std::string_view text) {
+        text_.append(text.substr(0, kCellTextAtMost - std::min(text_.size(), kCellTextAtMost)));
+    }
+
     SourceCell cellRead() const {
         if (type_ == "float" || type_ == "percentage" || type_ == "currency") {
             if (!value_.empty()) return {CellKind::Number, value_};
@@ -117,16 +126,19 @@ private:
     void endCell() {
         SourceCell cell = cellRead();
         const std::size_t column = cells_.size() + emptyRun_;
-        if (rowNumber_ + 1 <= kMergedHeaderRows) {
+        if (rowNumber_ + 1 <= kMergedHeaderRows && column < kColumnsAtMost) {
             // A covered cell of the header rows takes the text of the cell
-            // spanning it.
-            if (covered_ && cell.kind == CellKind::Empty) {
+            // spanning it; only texts name columns.
+            if (covered_) {
                 const auto span = spans_.find(column);
-                if (span != spans_.end()) cell = span->second;
-            }
-            if (!covered_ && (spanAcross_ > 1 || spanDown_ > 1) && cell.kind != CellKind::Empty) {
-                for (long long c = 0; c < std::min<long long>(spanAcross_, kColumnsAtMost); ++c)
-                    spans_[column + static_cast<std::size_t>(c)] = cell;
+                if (span != spans_.end() && cell.kind == CellKind::Empty) cell = span->second;
+            } else {
+                spans_.erase(column);
+                if ((spanAcross_ > 1 || spanDown_ > 1) && cell.kind == CellKind::Text) {
+                    const auto across = std::min<std::size_t>(static_cast<std::size_t>(spanAcross_),
+                                                              kColumnsAtMost - column);
+                    for (std::size_t c = 0; c < across; ++c) spans_[column + c] = cell;
+                }
             }
         }
         // Empty cells are only counted until a cell after them holds
@@ -148,7 +160,8 @@ private:
             rowNumber_ += rowRepeats_;
             return;
         }
-        for (int64_t i = 0; i < rowRepeats_; ++i) table.add(cells_, ++rowNumber_);
+        table.addRepeated(cells_, rowNumber_ + 1, rowRepeats_);
+        rowNumber_ += rowRepeats_;
     }
 
     std::string_view wanted_;
@@ -177,7 +190,7 @@ Result<WorkbookTable> ReadOds(std::string_view bytes, std::string_view wanted) {
     auto zip = ZipEntries::Open(bytes);
     if (!zip) return Failure{zip.error()};
     if (zip->has("META-INF/manifest.xml")) {
-        auto manifest = zip->read("META-INF/manifest.xml", kWorkbookPartBytes);
+        auto manifest = zip->read("META-INF/manifest.xml", kWorkbookSmallPartBytes);
         if (!manifest) return Failure{manifest.error()};
         if (manifest->find("encryption-data") != std::string::npos) {
             return Failure{"книга защищена паролем; сохраните ее без пароля и откройте снова"};
@@ -193,6 +206,8 @@ Result<WorkbookTable> ReadOds(std::string_view bytes, std::string_view wanted) {
     if (!xml) return Failure{xml.error()};
     ContentPart content(wanted);
     if (auto done = ParseXml(*xml, content, "content.xml"); !done) return Failure{done.error()};
+    if (content.tooManySheets) return Failure{kWorkbookTooLarge};
+    if (content.table.tooLarge) return Failure{kTableTooLarge};
     WorkbookTable result;
     result.sheets = content.sheets;
     if (!content.found) {

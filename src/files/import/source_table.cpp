@@ -15,11 +15,26 @@ bool IsEmptyCell(const SourceCell& cell) {
 }  // namespace
 
 void SourceTable::add(std::vector<SourceCell> cells, int64_t line) {
-    if (std::all_of(cells.begin(), cells.end(), IsEmptyCell)) return;
-    ++rowCount;
-    if (static_cast<int64_t>(rows.size()) >= kInputCapacity + kHeaderRowsAtMost) return;
-    rows.push_back(std::move(cells));
-    lines.push_back(line);
+    addRepeated(cells, line, 1);
+}
+
+void SourceTable::addRepeated(const std::vector<SourceCell>& cells, int64_t firstLine,
+                              int64_t count) {
+    if (count < 1 || std::all_of(cells.begin(), cells.end(), IsEmptyCell)) return;
+    if (cells.size() > kColumnsAtMost) tooLarge = true;
+    rowCount += count;
+    std::size_t bytes = 0;
+    for (const SourceCell& cell : cells) bytes += cell.text.size() + sizeof(SourceCell);
+    const auto room = kInputCapacity + kHeaderRowsAtMost - static_cast<int64_t>(rows.size());
+    for (int64_t i = 0; i < std::min(count, room) && !tooLarge; ++i) {
+        textBytes_ += bytes;
+        if (textBytes_ > kTableTextAtMost) {
+            tooLarge = true;
+            break;
+        }
+        rows.push_back(cells);
+        lines.push_back(firstLine + i);
+    }
 }
 
 std::size_t SourceTable::columnCount() const {

@@ -39,13 +39,30 @@ struct SourceTable {
     };
     std::optional<Unreadable> unreadable;
 
+    /// The table's texts outgrew what an import holds: the readers refuse it.
+    bool tooLarge = false;
+
     /// Keeps `cells` as the next row unless the table is full; counts it
     /// either way. Rows of only empty cells are left out.
     void add(std::vector<SourceCell> cells, int64_t line);
+    /// The same row `count` times, from `firstLine` on; kept only while
+    /// the table has room.
+    void addRepeated(const std::vector<SourceCell>& cells, int64_t firstLine, int64_t count);
     std::size_t columnCount() const;
+
+private:
+    std::size_t textBytes_ = 0;
 };
 
 /// The rows a table keeps: what a run reads, and a few header rows above.
 inline constexpr int64_t kHeaderRowsAtMost = 5;
+/// The columns a table keeps; the texts of a cell, and of a table.
+inline constexpr std::size_t kColumnsAtMost = 1024;
+inline constexpr std::size_t kCellTextAtMost = 4096;
+inline constexpr std::size_t kTableTextAtMost = std::size_t{256} << 20;
+
+/// The message of a table that outgrew what an import holds.
+inline constexpr const char* kTableTooLarge =
+    "таблица слишком велика: в ней больше 256 МБ текста или больше 1024 столбцов";
 
 }  // namespace torv::files

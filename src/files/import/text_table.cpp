@@ -21,12 +21,19 @@ Result<TextTable> ReadTextTable(std::string_view bytes, const TextReading& readi
             "запятой или запятой"};
     }
     const auto syntax = ReadCsvRecords(text, table.separator, [&](const CsvRecord& record) {
+        if (record.fields.size() > kColumnsAtMost) {
+            table.table.tooLarge = true;
+            return false;
+        }
         std::vector<SourceCell> cells;
         cells.reserve(record.fields.size());
-        for (const std::string& field : record.fields) cells.push_back({CellKind::Text, field});
+        for (const std::string& field : record.fields) {
+            cells.push_back({CellKind::Text, field.substr(0, kCellTextAtMost)});
+        }
         table.table.add(std::move(cells), record.line);
-        return true;
+        return !table.table.tooLarge;
     });
+    if (table.table.tooLarge) return Failure{kTableTooLarge};
     if (syntax) table.table.unreadable = SourceTable::Unreadable{syntax->line, syntax->what};
     return table;
 }

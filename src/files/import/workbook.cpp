@@ -36,6 +36,9 @@ Result<std::size_t> ChosenSheet(const std::vector<std::string>& sheets,
         if (wanted.empty() ? visible[i] : sheets[i] == wanted) return i;
     }
     if (wanted.empty()) return std::size_t{0};
+    if (sheets.size() > 20) {
+        return Failure{"в книге нет листа «" + std::string(wanted) + "»"};
+    }
     std::string names;
     for (const std::string& name : sheets) names += (names.empty() ? "«" : ", «") + name + "»";
     return Failure{"в книге нет листа «" + std::string(wanted) + "»; листы книги: " + names};

@@ -35,11 +35,19 @@ Result<WorkbookTable> ReadOds(std::string_view bytes, std::string_view sheet);
 /// empty; the failure lists the sheets.
 Result<std::size_t> ChosenSheet(const std::vector<std::string>& sheets,
                                 const std::vector<bool>& visible, std::string_view wanted);
-/// How far a part of a workbook may unpack.
-inline constexpr std::size_t kWorkbookPartBytes = std::size_t{512} << 20;
+/// How far a part of a workbook may unpack: a sheet or its strings, the
+/// other parts.
+inline constexpr std::size_t kWorkbookPartBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kWorkbookSmallPartBytes = std::size_t{32} << 20;
 /// Merged header cells spread their text this far, and no further.
 inline constexpr int64_t kMergedHeaderRows = 10;
-inline constexpr std::size_t kColumnsAtMost = 1024;
+/// Sheets, shared strings, cell formats and merges a workbook may have.
+inline constexpr std::size_t kSheetsAtMost = 10000;
+inline constexpr std::size_t kSharedStringsAtMost = std::size_t{1} << 22;
+inline constexpr std::size_t kCellFormatsAtMost = 65536;
+inline constexpr std::size_t kMergesAtMost = kMergedHeaderRows * kColumnsAtMost;
+inline constexpr const char* kWorkbookTooLarge =
+    "книга слишком велика: в ней больше листов, строк или форматов, чем можно прочитать";
 }  // namespace detail
 
 }  // namespace torv::files

@@ -26,9 +26,14 @@ class WorkbookPart : public XmlEvents {
 public:
     std::vector<SheetEntry> sheets;
     bool from1904 = false;
+    bool tooLarge = false;
 
     void start(std::string_view name, const char** attributes) override {
         if (name == "sheet") {
+            if (sheets.size() >= kSheetsAtMost) {
+                tooLarge = true;
+                return;
+            }
             const char* sheetName = Attribute(attributes, "name");
             const char* relation = Attribute(attributes, "id");
             const char* state = Attribute(attributes, "state");
@@ -62,9 +67,12 @@ public:
 class SharedStrings : public XmlEvents {
 public:
     std::vector<std::string> strings;
+    bool tooLarge = false;
 
     void start(std::string_view name, const char**) override {
         if (name == "si") {
+            if (strings.size() >= kSharedStringsAtMost) tooLarge = true;
+            if (tooLarge) return;
             strings.emplace_back();
             inItem_ = true;
         } else if (name == "rPh") {
@@ -83,7 +91,10 @@ public:
         }
     }
     void text(std::string_view text) override {
-        if (inItem_ && inText_ && !inPhonetic_) strings.back() += text;
+        if (inItem_ && inText_ && !inPhonetic_ && !tooLarge) {
+            std::string& item = strings.back();
+            item.append(text.substr(0, kCellTextAtMost - std::min(item.size(), kCellTextAtMost)));
+        }
     }
 
 private:
@@ -168,7 +179,7 @@ public:
             if (id && code) formats_[std::atoi(id)] = StyleOfFormat(code);
         } else if (name == "cellXfs") {
             inCellFormats_ = true;
-        } else if (name == "xf" && inCellFormats_) {
+        } else if (name == "xf" && inCellFormats_ && cellStyles.size() < kCellFormatsAtMost) {
             const char* id = Attribute(attributes, "numFmtId");
             const int format = id ? std::atoi(id) : 0;
             const auto custom = formats_.find(format);
@@ -224,7 +235,8 @@ public:
     void start(std::string_view name, const char** attributes) override {
         if (name == "row") {
             const char* r = Attribute(attributes, "r");
-            rowNumber_ = r ? std::atoll(r) : rowNumber_ + 1;
+            const long long given = r ? std::atoll(r) : 0;
+            rowNumber_ = given >= 1 ? given : rowNumber_ + 1;
             cells_.clear();
             column_ = 0;
         } else if (name == "c") {
@@ -251,7 +263,8 @@ public:
             const auto first = CellReference(range.substr(0, colon));
             const auto last =
                 colon == std::string_view::npos ? first : CellReference(range.substr(colon + 1));
-            if (first && last && first->second <= kMergedHeaderRows) {
+            if (first && last && first->second >= 1 && first->second <= kMergedHeaderRows &&
+                first->first < kColumnsAtMost && merges.size() < kMergesAtMost) {
                 merges.push_back({first->first, std::min(last->first, kColumnsAtMost - 1),
                                   first->second, std::min(last->second, kMergedHeaderRows)});
             }
@@ -260,7 +273,7 @@ public:
 
     void end(std::string_view name) override {
         if (name == "row") {
-            if (rowNumber_ <= kMergedHeaderRows) headRows[rowNumber_] = cells_;
+            if (rowNumber_ >= 1 && rowNumber_ <= kMergedHeaderRows) headRows[rowNumber_] = cells_;
             table.add(std::move(cells_), rowNumber_);
             cells_ = {};
         } else if (name == "c") {
@@ -281,8 +294,11 @@ public:
     }
 
     void text(std::string_view text) override {
-        if (inValue_) value_ += text;
-        if (inText_ && !inPhonetic_) inline_ += text;
+        const auto append = [&](std::string& to) {
+            to.append(text.substr(0, kCellTextAtMost - std::min(to.size(), kCellTextAtMost)));
+        };
+        if (inValue_) append(value_);
+        if (inText_ && !inPhonetic_) append(inline_);
     }
 
 private:
@@ -295,10 +311,13 @@ private:
                                            : SourceCell{};
         }
         if (type_ == "d") {
-            if (auto date = IsoDateCell(value_)) return *date;
+            std::string_view iso = value_;
+            if (iso.ends_with('Z')) iso.remove_suffix(1);
+            if (auto date = IsoDateCell(iso)) return *date;
             return {CellKind::Text, value_};
         }
-        if (type_ != "n") return {CellKind::Text, value_};  // str, b, e
+        if (type_ == "b") return {CellKind::Text, value_ == "1" ? "ИСТИНА" : "ЛОЖЬ"};
+        if (type_ != "n") return {CellKind::Text, value_};  // str, e
         const NumberStyle style = style_ < styles_.size() ? styles_[style_] : NumberStyle::Plain;
         if (style != NumberStyle::Plain) {
             if (auto date = SerialDateCell(value_, style == NumberStyle::Time, from1904_)) {
@@ -331,6 +350,8 @@ void SpreadMerges(SheetPart& sheet) {
         const auto top = sheet.headRows.find(merge.firstRow);
         if (top == sheet.headRows.end() || top->second.size() <= merge.firstColumn) continue;
         const SourceCell source = top->second[merge.firstColumn];
+        // Only texts name columns; a merged date or number is a data cell.
+        if (source.kind != CellKind::Text) continue;
         for (std::size_t r = 0; r < table.rows.size() && table.lines[r] <= merge.lastRow; ++r) {
             if (table.lines[r] < merge.firstRow) continue;
             auto& cells = table.rows[r];
@@ -349,9 +370,10 @@ std::string PartName(const std::string& target) {
 }
 
 template <class Part>
-Result<Done> ParsePart(const ZipEntries& zip, const std::string& name, Part& part, bool optional) {
+Result<Done> ParsePart(const ZipEntries& zip, const std::string& name, Part& part, bool optional,
+                       std::size_t maxBytes = kWorkbookSmallPartBytes) {
     if (optional && !zip.has(name)) return Done{};
-    auto xml = zip.read(name, kWorkbookPartBytes);
+    auto xml = zip.read(name, maxBytes);
     if (!xml) return Failure{xml.error()};
     return ParseXml(*xml, part, name);
 }
@@ -365,6 +387,7 @@ Result<WorkbookTable> ReadXlsx(std::string_view bytes, std::string_view wanted) 
     if (auto done = ParsePart(*zip, "xl/workbook.xml", workbook, false); !done) {
         return Failure{done.error()};
     }
+    if (workbook.tooLarge) return Failure{kWorkbookTooLarge};
     Relationships relations;
     if (auto done = ParsePart(*zip, "xl/_rels/workbook.xml.rels", relations, false); !done) {
         return Failure{done.error()};
@@ -383,17 +406,21 @@ Result<WorkbookTable> ReadXlsx(std::string_view bytes, std::string_view wanted) 
         return Failure{"файл поврежден: в книге не найден лист «" + result.sheets[*chosen] + "»"};
     }
     SharedStrings strings;
-    if (auto done = ParsePart(*zip, "xl/sharedStrings.xml", strings, true); !done) {
+    if (auto done = ParsePart(*zip, "xl/sharedStrings.xml", strings, true, kWorkbookPartBytes);
+        !done) {
         return Failure{done.error()};
     }
+    if (strings.tooLarge) return Failure{kWorkbookTooLarge};
     Styles styles;
     if (auto done = ParsePart(*zip, "xl/styles.xml", styles, true); !done) {
         return Failure{done.error()};
     }
     SheetPart sheet(strings.strings, styles.cellStyles, workbook.from1904);
-    if (auto done = ParsePart(*zip, PartName(target->second), sheet, false); !done) {
+    if (auto done = ParsePart(*zip, PartName(target->second), sheet, false, kWorkbookPartBytes);
+        !done) {
         return Failure{done.error()};
     }
+    if (sheet.table.tooLarge) return Failure{kTableTooLarge};
     SpreadMerges(sheet);
     result.table = std::move(sheet.table);
     return result;

@@ -153,7 +153,7 @@ bool FileActions::openFile(const QString& path) {
         return false;
     }
     progress.reset();
-    const OpenedFile opened = watcher.result();
+    OpenedFile opened = watcher.future().takeResult();
     if (!opened.failure.empty()) {
         ShowErrorReport(opened.failure);
         return false;

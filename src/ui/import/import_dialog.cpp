@@ -129,7 +129,7 @@ ImportDialog::ImportDialog(ImportRequest request, ImportMemory* memory, QWidget*
     headerRows_->setRange(0, static_cast<int>(files::kHeaderRowsAtMost));
     labelled(QStringLiteral("Строк &заголовка:"), headerRows_);
     connect(headerRows_, &QSpinBox::valueChanged, this, [this](int rows) {
-        if (filling_) return;
+        if (filling_ || request_.source.table.rows.empty()) return;
         choice_.columns.headerRows = rows;
         fillPreview();
         update();
@@ -156,7 +156,7 @@ ImportDialog::ImportDialog(ImportRequest request, ImportMemory* memory, QWidget*
     sameDayRow->addRow(QStringLiteral("&События одного дня:"), sameDay_);
     connect(sameDay_, &QComboBox::currentIndexChanged, this, [this] {
         choice_.sameDay = static_cast<files::SameDayEvents>(sameDay_->currentData().toInt());
-        update();
+        if (!request_.source.table.rows.empty()) update();
     });
     layout->addLayout(sameDayRow);
 
@@ -201,7 +201,11 @@ void ImportDialog::reread() {
     auto source = files::ReadTableSource(*request_.bytes, reading);
     if (!source) {
         request_.source.table = {};
+        choice_.columns = {};
+        unclear_.reset();
         events_.reset();
+        headerRows_->setEnabled(false);
+        sameDay_->setEnabled(false);
         preview_->clear();
         preview_->setRowCount(0);
         preview_->setColumnCount(0);
@@ -212,6 +216,8 @@ void ImportDialog::reread() {
     const bool workbook = request_.source.workbook;
     request_.source = std::move(source).value();
     request_.source.workbook = workbook;
+    headerRows_->setEnabled(true);
+    sameDay_->setEnabled(true);
     guess();
 }
 
@@ -307,6 +313,11 @@ void ImportDialog::update() {
     const auto names = files::ColumnNames(request_.source.table, chosen.headerRows);
     const auto name = [&](std::size_t c) { return "«" + Q(names[c]) + "»"; };
     QStringList lines;
+    if (request_.source.table.rows.empty()) {
+        status_->setText(QStringLiteral("В таблице нет ни одной непустой строки."));
+        import_->setEnabled(false);
+        return;
+    }
     if (chosen.date && chosen.value) {
         QString from = QStringLiteral("Даты — из столбца %1").arg(name(*chosen.date));
         if (chosen.time) from += QStringLiteral(", время — из столбца %1").arg(name(*chosen.time));
