@@ -131,29 +131,34 @@ bool FileActions::openFile(const QString& path) {
     const std::filesystem::path file = LocalPath(path);
     // Read on a worker: a large file keeps the window repainting, and the
     // user may stop waiting for it. The file is read whole either way; a
-    // cancelled reading's result is dropped.
-    QFutureWatcher<OpenedFile> watcher;
-    QEventLoop loop;
-    connect(&watcher, &QFutureWatcher<OpenedFile>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(ReadOpenedFile, file));
-    QProgressDialog progress(
-        QString::fromStdString("Чтение файла " + files::QuotedFileName(file) + "…"),
-        QStringLiteral("Отмена"), 0, 0, &window_);
-    progress.setWindowTitle(QStringLiteral("Открытие файла"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kQuietMs);
-    progress.reset();  // hidden until it is due
-    QTimer::singleShot(kQuietMs, &progress, [&progress, &watcher] {
-        if (!watcher.isFinished()) progress.show();
-    });
-    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-    if (!watcher.isFinished()) loop.exec();
-    if (progress.wasCanceled() || !watcher.isFinished()) {
-        watcher.disconnect();
-        return false;
-    }
-    progress.reset();
-    OpenedFile opened = watcher.future().takeResult();
+    // cancelled reading's result is dropped. The progress is gone before
+    // anything else opens.
+    const auto read = [&]() -> std::optional<OpenedFile> {
+        QFutureWatcher<OpenedFile> watcher;
+        QEventLoop loop;
+        connect(&watcher, &QFutureWatcher<OpenedFile>::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(QtConcurrent::run(ReadOpenedFile, file));
+        QProgressDialog progress(
+            QString::fromStdString("Чтение файла " + files::QuotedFileName(file) + "…"),
+            QStringLiteral("Отмена"), 0, 0, &window_);
+        progress.setWindowTitle(QStringLiteral("Открытие файла"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(kQuietMs);
+        progress.reset();  // hidden until it is due
+        QTimer::singleShot(kQuietMs, &progress, [&progress, &watcher] {
+            if (!watcher.isFinished()) progress.show();
+        });
+        connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+        if (!watcher.isFinished()) loop.exec();
+        if (progress.wasCanceled() || !watcher.isFinished()) {
+            watcher.disconnect();
+            return std::nullopt;
+        }
+        return watcher.future().takeResult();
+    };
+    std::optional<OpenedFile> reading = read();
+    if (!reading) return false;
+    OpenedFile& opened = *reading;
     if (!opened.failure.empty()) {
         ShowErrorReport(opened.failure);
         return false;

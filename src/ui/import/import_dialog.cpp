@@ -3,13 +3,17 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -141,6 +145,7 @@ ImportDialog::ImportDialog(ImportRequest request, ImportMemory* memory, QWidget*
     preview_->setObjectName("preview");
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview_->verticalHeader()->setVisible(false);
+    preview_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     preview_->setMinimumSize(640, 320);
     layout->addWidget(preview_, 1);
 
@@ -179,6 +184,13 @@ ImportDialog::ImportDialog(ImportRequest request, ImportMemory* memory, QWidget*
     layout->addWidget(buttons);
 
     guess();
+    // Wide enough for every column the screen has room for.
+    int width = preview_->frameWidth() * 2 + preview_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < preview_->columnCount(); ++c) width += preview_->columnWidth(c);
+    const QRect screen =
+        (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    resize(std::clamp(width + 2 * layout->contentsMargins().left(), 640, screen.width() * 9 / 10),
+           std::min(560, screen.height() * 9 / 10));
 }
 
 ImportDialog::~ImportDialog() = default;
