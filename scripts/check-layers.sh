@@ -8,7 +8,7 @@ cd "${1:-$(dirname "$0")/..}"
 
 # The layers of src/calc, from the bottom; folders on one line are one layer
 # and do not include each other.
-layers=("base" "trig text" "store" "parallel" "angles" "phases" "run")
+layers=("base" "trig text" "store" "parallel" "angles" "phases" "run" "hindcast")
 
 rank_of() {
     local i

@@ -6,6 +6,7 @@
 
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
+#include "calc/hindcast/hindcast.h"
 #include "calc/text/russian_plural.h"
 #include "cli_options.h"
 #include "file_input.h"
@@ -16,6 +17,7 @@
 #include "form/run_form.h"
 #include "form/same_day.h"
 #include "form/table_headers.h"
+#include "hindcast_output.h"
 #include "input_reader.h"
 #include "plot_output.h"
 #include "result_writer.h"
@@ -98,6 +100,24 @@ std::optional<int32_t> WriteLines(const CliOptions& options, const std::string& 
     return lines;
 }
 
+/// The texts of a run into the form as the window would hold them; the
+/// rows of a table of events when the run takes its values, unless a count
+/// chooses among its rows as in the window.
+std::optional<std::vector<InputRow>> FillForm(const CliOptions& options, const CliInputs& inputs,
+                                              int32_t lines,
+                                              const std::optional<std::string>& threshold,
+                                              RunForm& form) {
+    if (inputs.session) form.SetTexts(*inputs.session);
+    if (options.endDate) form.SetEndDateText(*options.endDate);
+    if (threshold) form.SetThresholdText(*threshold);
+    if (inputs.events && !options.count) return files::InputRowsOf(*inputs.events);
+    if (inputs.events) form.SetInputRows(files::RowTextsOf(*inputs.events));
+    form.ConfirmInputCount(options.count    ? *options.count
+                           : inputs.session ? SessionCountText(*inputs.session)
+                                            : std::to_string(lines));
+    return std::nullopt;
+}
+
 /// The run the window would make of the same texts; a table of events runs
 /// on its values, unless a count chooses among its rows as in the window.
 void RunOnInputs(const CliOptions& options, const CliInputs& inputs, int32_t lines,
@@ -109,18 +129,37 @@ void RunOnInputs(const CliOptions& options, const CliInputs& inputs, int32_t lin
         if (warning && warnings) *warnings << "torv-cli: предупреждение: " << *warning << "\n";
         return true;
     };
-    if (inputs.session) form.SetTexts(*inputs.session);
-    if (options.endDate) form.SetEndDateText(*options.endDate);
-    if (threshold) form.SetThresholdText(*threshold);
-    if (inputs.events && !options.count) {
-        form.RunRows(files::InputRowsOf(*inputs.events), today, {}, warn);
-        return;
+    if (const auto rows = FillForm(options, inputs, lines, threshold, form)) {
+        form.RunRows(*rows, today, {}, warn);
+    } else {
+        form.Run(today, {}, warn);
     }
-    if (inputs.events) form.SetInputRows(files::RowTextsOf(*inputs.events));
-    form.ConfirmInputCount(options.count    ? *options.count
-                           : inputs.session ? SessionCountText(*inputs.session)
-                                            : std::to_string(lines));
-    form.Run(today, {}, warn);
+}
+
+/// --hindcast: the check on the history of what a run would read.
+std::string HindcastOnInputs(const CliOptions& options, const CliInputs& inputs, int32_t lines,
+                             RunForm& form, CivilDate today, std::ostream& err) {
+    const auto rows = FillForm(options, inputs, lines, options.threshold, form);
+    const RunInput input = form.ReadInput(today, rows ? &*rows : nullptr);
+    HindcastOptions hindcast;
+    hindcast.origins = options.origins;
+    hindcast.toleranceDays = options.toleranceDays;
+    hindcast.periodDays = options.periodDays;
+    const HindcastResult result =
+        RunHindcast(input, hindcast,
+                    {.trig = options.trig,
+                     .angleMemoryBytes = static_cast<std::size_t>(options.angleMemoryMiB) << 20},
+                    options.threads);
+    if (!result.plan.shortfall.empty()) {
+        err << "torv-cli: предупреждение: " << result.plan.shortfall << "\n";
+    }
+    std::ostringstream text;
+    if (options.format == OutputFormat::Json) {
+        WriteHindcastJson(text, result, form.Settings());
+    } else {
+        WriteHindcastTsv(text, result, options.toleranceDays, form.Settings());
+    }
+    return std::move(text).str();
 }
 
 /// The output of a completed run: its result table as a window that made
@@ -228,7 +267,9 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (!lines) return kExitUsage;
     std::string text;
     try {
-        if (options.thresholds.empty()) {
+        if (options.hindcast) {
+            text = HindcastOnInputs(options, *inputs, *lines, form, today, err);
+        } else if (options.thresholds.empty()) {
             RunOnInputs(options, *inputs, *lines, options.threshold, form, today, &err);
             text = RunText(options, form);
         } else {

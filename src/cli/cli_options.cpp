@@ -231,6 +231,21 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
     app.add_option("--count", options.count,
                    "Количество вводных данных, как в окне (по умолчанию — все строки файла)")
         ->option_text("ЧИСЛО");
+    CLI::Option* hindcast = app.add_flag(
+        "--hindcast", options.hindcast,
+        "Проверить прогноз на истории: прогнозы из прошлых точек по строкам до каждой, "
+        "сравненные с событиями, которые пришли (в JSON — все оценки)");
+    app.add_option("--origins", options.origins, "Число точек проверки (по умолчанию 10)")
+        ->check(WholeNumberIn(1, 1000))
+        ->option_text("K");
+    app.add_option("--period", options.periodDays,
+                   "Длина периода проверки в днях (по умолчанию — как у окна прогноза)")
+        ->check(WholeNumberIn(2, 200000))
+        ->option_text("ДНЕЙ");
+    app.add_option("--tolerance", options.toleranceDays,
+                   "Допуск совпадения в днях, ± (по умолчанию 3)")
+        ->check(WholeNumberIn(0, 3650))
+        ->option_text("ДНЕЙ");
     std::string format = "tsv";
     app.add_option("--format", format, "tsv — таблица результатов; json — весь расчет")
         ->check(OneOf({"tsv", "json"}))
@@ -342,6 +357,7 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
             ->option_text(" ");
     session->excludes(file);
     thresholds->excludes("--plot")->excludes("--export")->excludes("--report");
+    hindcast->excludes(thresholds)->excludes("--plot")->excludes("--export")->excludes("--report");
 
     // CLI11 takes the arguments in reverse order.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

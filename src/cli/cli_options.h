@@ -70,6 +70,13 @@ struct CliOptions {
     std::optional<std::pair<int, int>> plotSize;
     /// --report: where the printed report goes as PDF; empty: nowhere.
     std::string reportFile;
+    /// --hindcast: check the forecast on the history instead of one run,
+    /// from `origins` past origins, with periods of `periodDays` (none: the
+    /// forecast window's length) and a tolerance of ±`toleranceDays`.
+    bool hindcast = false;
+    int origins = 10;
+    std::optional<int> periodDays;
+    int toleranceDays = 3;
     /// MiB of sine/cosine pairs a run may keep; 0: none.
     int angleMemoryMiB = 512;
 };

@@ -86,10 +86,7 @@ void RunForm::ConfirmInputCount(std::string_view countText) {
     input_.SetRowCount(static_cast<int32_t>(static_cast<uint32_t>(n) + 1u));
 }
 
-void RunForm::RunReading(const std::function<void(RunInput&, const TextContext&)>& readRows,
-                         CivilDate today, const RunSession::PhaseRunner& runner,
-                         const Proceed& proceed) {
-    EmptyResultRows(session_.EventCount(), result_);
+RunInput RunForm::Reading(const RowReader& readRows, CivilDate today) {
     const TextContext text{settings_, today};
     RunInput input;
     try {
@@ -100,6 +97,28 @@ void RunForm::RunReading(const std::function<void(RunInput&, const TextContext&)
         throw;
     }
     failedText_ = {};
+    return input;
+}
+
+RunForm::RowReader RunForm::ReaderOf(const std::vector<InputRow>* rows) {
+    if (!rows) {
+        return [this](RunInput& input, const TextContext& text) {
+            ReadRunRows(inputCount_, input_, encoded_, text, input, &failedText_);
+        };
+    }
+    return [this, rows](RunInput& input, const TextContext& text) {
+        CheckInputRowCount(static_cast<int64_t>(rows->size()));
+        int32_t r = 0;
+        for (const InputRow& row : *rows)
+            encoded_.SetCell(0, ++r, NumberToText(row.dateTime, text.settings));
+        input.rows = *rows;
+    };
+}
+
+void RunForm::RunReading(const RowReader& readRows, CivilDate today,
+                         const RunSession::PhaseRunner& runner, const Proceed& proceed) {
+    EmptyResultRows(session_.EventCount(), result_);
+    const RunInput input = Reading(readRows, today);
     if (proceed && !proceed(input)) {
         session_.MarkRunFailed();
         throw RunCancelled();
@@ -109,24 +128,16 @@ void RunForm::RunReading(const std::function<void(RunInput&, const TextContext&)
 }
 
 void RunForm::Run(CivilDate today, const RunSession::PhaseRunner& runner, const Proceed& proceed) {
-    RunReading(
-        [this](RunInput& input, const TextContext& text) {
-            ReadRunRows(inputCount_, input_, encoded_, text, input, &failedText_);
-        },
-        today, runner, proceed);
+    RunReading(ReaderOf(nullptr), today, runner, proceed);
 }
 
 void RunForm::RunRows(const std::vector<InputRow>& rows, CivilDate today,
                       const RunSession::PhaseRunner& runner, const Proceed& proceed) {
-    RunReading(
-        [&](RunInput& input, const TextContext& text) {
-            CheckInputRowCount(static_cast<int64_t>(rows.size()));
-            int32_t r = 0;
-            for (const InputRow& row : rows)
-                encoded_.SetCell(0, ++r, NumberToText(row.dateTime, text.settings));
-            input.rows = rows;
-        },
-        today, runner, proceed);
+    RunReading(ReaderOf(&rows), today, runner, proceed);
+}
+
+RunInput RunForm::ReadInput(CivilDate today, const std::vector<InputRow>* rows) {
+    return Reading(ReaderOf(rows), today);
 }
 
 FormTexts RunForm::Texts() const {

@@ -95,6 +95,11 @@ public:
     void RunRows(const std::vector<InputRow>& rows, CivilDate today,
                  const RunSession::PhaseRunner& runner = {}, const Proceed& proceed = {});
 
+    /// What Run (or RunRows with `rows`) would calculate on, converted as it
+    /// converts and with the encoded dates written, without calculating:
+    /// for a check of the forecast on the history. Throws as a run does.
+    RunInput ReadInput(CivilDate today, const std::vector<InputRow>* rows = nullptr);
+
     /// Where the text stands that ended the latest run, when a text did:
     /// the field or cell to show the user (a count outside the capacities
     /// counts as the count field's).
@@ -114,9 +119,13 @@ public:
 
 private:
     void ClearInputRows();
+    using RowReader = std::function<void(RunInput&, const TextContext&)>;
+    RowReader ReaderOf(const std::vector<InputRow>* rows);
+    /// The fields converted and the rows `readRows` appends.
+    RunInput Reading(const RowReader& readRows, CivilDate today);
     /// A run whose rows `readRows` appends to the input it is given.
-    void RunReading(const std::function<void(RunInput&, const TextContext&)>& readRows,
-                    CivilDate today, const RunSession::PhaseRunner& runner, const Proceed& proceed);
+    void RunReading(const RowReader& readRows, CivilDate today,
+                    const RunSession::PhaseRunner& runner, const Proceed& proceed);
 
     RegionalSettings settings_;
     RunSession session_;

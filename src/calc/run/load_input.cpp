@@ -10,20 +10,11 @@
 
 namespace torv {
 
-namespace {
-
-int32_t TruncateToDay(long double value) {
-    return static_cast<int32_t>(std::trunc(value));
-}
-
-}  // namespace
-
 void LoadRunInput(WorkStore& store, const RunInput& input) {
     CheckInputValues(input);
     store.EndDate() = input.endDate;
     store.Threshold = input.threshold;
-    store.EndDay = TruncateToDay(static_cast<long double>(store.EndDate()) -
-                                 static_cast<long double>(kDayEpoch));
+    store.EndDay = EndDayIndex(store.EndDate());
 
     CheckInputRowCount(static_cast<int64_t>(input.rows.size()));
     const auto n = static_cast<int32_t>(input.rows.size());
@@ -33,7 +24,7 @@ void LoadRunInput(WorkStore& store, const RunInput& input) {
         store.Value[r] = row.value;
         store.DayOffset[r] = StoreDouble(static_cast<long double>(row.dateTime) -
                                          static_cast<long double>(kDayEpoch));
-        store.DayIndex[r] = TruncateToDay(store.DayOffset[r]);
+        store.DayIndex[r] = RowDayIndex(row.dateTime);
     }
 
     const long long windowDays = static_cast<long long>(store.EndDay) - store.DayIndex[n] + 1;

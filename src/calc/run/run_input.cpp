@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "calc/base/errors.h"
+#include "calc/base/float_store.h"
 #include "calc/base/run_limits.h"
 #include "calc/run/capacity_messages.h"
 
@@ -20,6 +21,16 @@ bool IsDateTime(double value) {
 }
 
 }  // namespace
+
+int32_t RowDayIndex(double dateTime) {
+    return static_cast<int32_t>(std::trunc(
+        StoreDouble(static_cast<long double>(dateTime) - static_cast<long double>(kDayEpoch))));
+}
+
+int32_t EndDayIndex(double endDate) {
+    return static_cast<int32_t>(
+        std::trunc(static_cast<long double>(endDate) - static_cast<long double>(kDayEpoch)));
+}
 
 void CheckInputRowCount(int64_t count) {
     if (count < 1) throw CapacityError(NoInputRowsMessage(count));

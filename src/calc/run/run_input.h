@@ -24,6 +24,12 @@ struct RunInput {
     bool operator==(const RunInput&) const = default;
 };
 
+/// The day index a run gives a row's date-time: whole days from the
+/// epoch of day 0, the difference rounded to double first as a run stores it.
+int32_t RowDayIndex(double dateTime);
+/// The day index a run gives its end date.
+int32_t EndDayIndex(double endDate);
+
 /// Refuses a number of input rows that no run reads: below 1, or more than
 /// the calculation holds. Throws CapacityError with the message a window
 /// shows for it.
