@@ -4,11 +4,7 @@
 #include "calc/text/text_conversions.h"
 
 namespace torv::files {
-namespace {
-
-/// A field, quoted per RFC 4180 when it holds the separator, a quote or a
-/// line end.
-std::string Field(const std::string& text, char separator) {
+std::string CsvField(const std::string& text, char separator) {
     if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) {
         return text;
     }
@@ -21,18 +17,20 @@ std::string Field(const std::string& text, char separator) {
     return quoted;
 }
 
-}  // namespace
+char CsvSeparator(const RegionalSettings& settings) {
+    return settings.decimalSeparator == "," ? ';' : ',';
+}
 
 std::string ResultsCsv(const RunRecord& record, const ExportHeaders& headers,
                        const RegionalSettings& settings) {
-    const char separator = settings.decimalSeparator == "," ? ';' : ',';
+    const char separator = CsvSeparator(settings);
     std::string out = "\xEF\xBB\xBF";
     auto line = [&](const std::string& a, const std::string& b, const std::string& c) {
-        out += Field(a, separator);
+        out += CsvField(a, separator);
         out += separator;
-        out += Field(b, separator);
+        out += CsvField(b, separator);
         out += separator;
-        out += Field(c, separator);
+        out += CsvField(c, separator);
         out += "\r\n";
     };
     line(headers.result[0], headers.result[1], headers.result[2]);

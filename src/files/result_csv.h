@@ -12,6 +12,14 @@ namespace torv::files {
 /// encoding), ';' between fields and the decimal comma when the user's
 /// decimal separator is a comma, otherwise ','; dates in the user's short
 /// date format, values with the digits that give back the run's doubles.
+/// A field of a CSV line, quoted per RFC 4180 when it holds the separator,
+/// a quote or a line end.
+std::string CsvField(const std::string& text, char separator);
+
+/// The field separator of the CSV files written for `settings`: ';' where
+/// the decimal separator is a comma, as spreadsheets expect.
+char CsvSeparator(const RegionalSettings& settings);
+
 std::string ResultsCsv(const RunRecord& record, const ExportHeaders& headers,
                        const RegionalSettings& settings);
 

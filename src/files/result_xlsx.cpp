@@ -8,33 +8,12 @@
 #include <vector>
 
 #include "calc/base/run_limits.h"
+#include "files/c_locale_scope.h"
 #include "files/excel_formats.h"
 #include "files/xlsx_exact_numbers.h"
 
 namespace torv::files {
 namespace {
-
-/// The C locale for this thread while it lives: libxlsxwriter prints the
-/// numbers of its XML with printf, which would write a decimal comma under
-/// the user's locale.
-class CLocaleScope {
-public:
-    CLocaleScope() : c_(newlocale(LC_ALL_MASK, "C", nullptr)) {
-        if (c_) previous_ = uselocale(c_);
-    }
-    ~CLocaleScope() {
-        if (c_) {
-            uselocale(previous_);
-            freelocale(c_);
-        }
-    }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t c_;
-    locale_t previous_ = LC_GLOBAL_LOCALE;
-};
 
 /// A worksheet and the numbers written to it, for WriteExactNumbers.
 class Sheet {

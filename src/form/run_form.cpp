@@ -88,14 +88,8 @@ void RunForm::ConfirmInputCount(std::string_view countText) {
 
 RunInput RunForm::Reading(const RowReader& readRows, CivilDate today) {
     const TextContext text{settings_, today};
-    RunInput input;
-    try {
-        input = ReadRunFields(endDate_, threshold_, text, &failedText_);
-        readRows(input, text);
-    } catch (...) {
-        session_.MarkRunFailed();
-        throw;
-    }
+    RunInput input = ReadRunFields(endDate_, threshold_, text, &failedText_);
+    readRows(input, text);
     failedText_ = {};
     return input;
 }
@@ -118,7 +112,13 @@ RunForm::RowReader RunForm::ReaderOf(const std::vector<InputRow>* rows) {
 void RunForm::RunReading(const RowReader& readRows, CivilDate today,
                          const RunSession::PhaseRunner& runner, const Proceed& proceed) {
     EmptyResultRows(session_.EventCount(), result_);
-    const RunInput input = Reading(readRows, today);
+    RunInput input;
+    try {
+        input = Reading(readRows, today);
+    } catch (...) {
+        session_.MarkRunFailed();
+        throw;
+    }
     if (proceed && !proceed(input)) {
         session_.MarkRunFailed();
         throw RunCancelled();

@@ -97,7 +97,8 @@ public:
 
     /// What Run (or RunRows with `rows`) would calculate on, converted as it
     /// converts and with the encoded dates written, without calculating:
-    /// for a check of the forecast on the history. Throws as a run does.
+    /// for a check of the forecast on the history. Throws as a run does,
+    /// but leaves the session's record as it was.
     RunInput ReadInput(CivilDate today, const std::vector<InputRow>* rows = nullptr);
 
     /// Where the text stands that ended the latest run, when a text did:

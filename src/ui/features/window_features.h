@@ -4,6 +4,7 @@
 
 #include "ui/features/chart_feature.h"
 #include "ui/features/file_actions.h"
+#include "ui/features/hindcast_feature.h"
 #include "ui/features/replace_guard.h"
 #include "ui/features/report_feature.h"
 #include "ui/features/session_autosave.h"
@@ -18,7 +19,12 @@ class TForm2;
 /// before it.
 struct WindowFeatures {
     explicit WindowFeatures(TForm2& window)
-        : guard(window), files(window), autosave(window), chart(window), report(window, files) {
+        : guard(window),
+          files(window),
+          autosave(window),
+          chart(window),
+          report(window, files),
+          hindcast(window) {
         autosave.setSaveAs([this] { return files.saveSessionAs(); });
         chart.setReport([this] { report.print(); });
         guard.setSave([this] { return files.saveSession(); });
@@ -31,6 +37,7 @@ struct WindowFeatures {
     SessionAutosave autosave;
     ChartFeature chart;
     ReportFeature report;
+    HindcastFeature hindcast;
 };
 
 /// Opens `path` with `files` once its window is on the screen in its start

@@ -1,0 +1,43 @@
+#include "ui/features/hindcast_feature.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include "calc/base/errors.h"
+#include "ui/hindcast/hindcast_window.h"
+#include "ui/report/error_report.h"
+#include "ui/window/main_window.h"
+
+namespace torv {
+
+HindcastFeature::HindcastFeature(TForm2& window) : window_(window) {
+    auto* action = new QAction(QStringLiteral("Проверка на истории…"), this);
+    action->setObjectName(QStringLiteral("hindcastAction"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    window.addTableAction(action);
+    connect(action, &QAction::triggered, this, &HindcastFeature::open);
+}
+
+HindcastFeature::~HindcastFeature() = default;
+
+void HindcastFeature::open() {
+    if (!hindcast_) {
+        hindcast_ = std::make_unique<HindcastWindow>(
+            window_.settings(), [this] { return window_.form().ReadInput(Today()); });
+        connect(hindcast_.get(), &HindcastWindow::failed, this,
+                [](const QString& message) { ShowErrorReport(message.toStdString()); });
+    }
+    // The forecast window's length, when the rows and the end date read.
+    std::optional<int32_t> period;
+    try {
+        const RunInput input = window_.form().ReadInput(Today());
+        period = EndDayIndex(input.endDate) - RowDayIndex(input.rows.back().dateTime);
+    } catch (const Error&) {
+    }
+    hindcast_->takeFields(window_.Edit3->text(), period);
+    hindcast_->show();
+    hindcast_->raise();
+    hindcast_->activateWindow();
+}
+
+}  // namespace torv

@@ -1,0 +1,426 @@
+#include "ui/hindcast/hindcast_window.h"
+
+#include <qcustomplot.h>
+
+#include <QFileDialog>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "calc/base/errors.h"
+#include "calc/base/run_limits.h"
+#include "calc/text/text_conversions.h"
+#include "chart/chart_style.h"
+#include "chart/chart_tickers.h"
+#include "chart/plot_image.h"
+#include "files/text_table_export.h"
+#include "form/error_text.h"
+#include "form/hindcast_text.h"
+
+namespace torv {
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+/// What a check on a worker thread gives the window.
+struct Outcome {
+    std::optional<HindcastResult> result;
+    std::string failure;
+    bool cancelled = false;
+};
+
+QSpinBox* Spin(QWidget* parent, int low, int high, int value, const char* name) {
+    auto* box = new QSpinBox(parent);
+    box->setRange(low, high);
+    box->setValue(value);
+    box->setObjectName(name);
+    return box;
+}
+
+}  // namespace
+
+HindcastWindow::HindcastWindow(RegionalSettings settings, std::function<RunInput()> input,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window), settings_(std::move(settings)), input_(std::move(input)) {
+    setWindowTitle(QStringLiteral("Проверка на истории"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* parameters = new QHBoxLayout;
+    const auto labelled = [&](const QString& text, QWidget* box) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(box);
+        parameters->addWidget(label);
+        parameters->addWidget(box);
+        parameters->addSpacing(10);
+    };
+    origins_ = Spin(this, 1, 100, 10, "origins");
+    labelled(QStringLiteral("&Точек проверки:"), origins_);
+    period_ = Spin(this, 2, kWindowCapacity, 30, "period");
+    period_->setSuffix(QStringLiteral(" дн."));
+    labelled(QStringLiteral("&Период:"), period_);
+    tolerance_ = Spin(this, 0, 365, 3, "tolerance");
+    tolerance_->setPrefix(QStringLiteral("± "));
+    tolerance_->setSuffix(QStringLiteral(" дн."));
+    labelled(QStringLiteral("&Допуск:"), tolerance_);
+    threshold_ = new QLineEdit(this);
+    threshold_->setObjectName("threshold");
+    threshold_->setMaximumWidth(120);
+    labelled(QStringLiteral("П&орог:"), threshold_);
+    startButton_ = new QPushButton(QStringLiteral("&Проверить"), this);
+    startButton_->setDefault(true);
+    parameters->addWidget(startButton_);
+    cancelButton_ = new QPushButton(QStringLiteral("Отмена"), this);
+    cancelButton_->setEnabled(false);
+    parameters->addWidget(cancelButton_);
+    parameters->addStretch();
+    layout->addLayout(parameters);
+    connect(startButton_, &QPushButton::clicked, this, &HindcastWindow::start);
+    connect(cancelButton_, &QPushButton::clicked, this, &HindcastWindow::cancel);
+
+    progress_ = new QProgressBar(this);
+    progress_->setVisible(false);
+    layout->addWidget(progress_);
+    summary_ = new QLabel(
+        QStringLiteral("Каждая точка проверки — прошлая дата: прогноз строится по строкам до "
+                       "нее и сравнивается с событиями, которые пришли после. Нажмите "
+                       "«Проверить»."),
+        this);
+    summary_->setObjectName("summary");
+    summary_->setWordWrap(true);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bigger = summary_->font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 1.15);
+    summary_->setFont(bigger);
+    layout->addWidget(summary_);
+    note_ = new QLabel(this);
+    note_->setWordWrap(true);
+    note_->setVisible(false);
+    layout->addWidget(note_);
+
+    tabs_ = new QTabWidget(this);
+    table_ = new QTableWidget(this);
+    table_->setObjectName("originsTable");
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->verticalHeader()->setVisible(false);
+    tabs_->addTab(table_, QStringLiteral("Точки проверки"));
+    timeline_ = new QCustomPlot(this);
+    tabs_->addTab(timeline_, QStringLiteral("Период точки"));
+    diagram_ = new QCustomPlot(this);
+    tabs_->addTab(diagram_, QStringLiteral("Диаграмма ошибок"));
+    layout->addWidget(tabs_, 1);
+    connect(table_, &QTableWidget::currentCellChanged, this, [this](int row) { showOrigin(row); });
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        showOrigin(row);
+        tabs_->setCurrentWidget(timeline_);
+    });
+
+    auto* buttons = new QHBoxLayout;
+    auto* exportButton = new QPushButton(QStringLiteral("&Экспорт таблицы…"), this);
+    auto* saveButton = new QPushButton(QStringLiteral("&Сохранить изображение…"), this);
+    auto* copyButton = new QPushButton(QStringLiteral("&Копировать изображение"), this);
+    buttons->addWidget(exportButton);
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(copyButton);
+    layout->addLayout(buttons);
+    connect(exportButton, &QPushButton::clicked, this, &HindcastWindow::exportTableAs);
+    connect(saveButton, &QPushButton::clicked, this, &HindcastWindow::saveImageAs);
+    connect(copyButton, &QPushButton::clicked, this, [this] {
+        if (QCustomPlot* plot = currentPlot()) CopyPlotImage(*plot);
+    });
+    new QShortcut(QKeySequence::Save, this, this, &HindcastWindow::saveImageAs);
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this, this, &HindcastWindow::exportTableAs);
+
+    timelineTitle_ = PreparePlot(timeline_);
+    diagramTitle_ = PreparePlot(diagram_);
+    resize(980, 640);
+}
+
+HindcastWindow::~HindcastWindow() {
+    if (cancel_) *cancel_ = true;
+}
+
+void HindcastWindow::takeFields(const QString& threshold, std::optional<int32_t> periodDays) {
+    if (running_) return;
+    threshold_->setText(threshold);
+    if (periodDays && *periodDays >= 2) period_->setValue(*periodDays);
+}
+
+void HindcastWindow::start() {
+    if (running_) return;
+    RunInput input;
+    try {
+        input = input_();
+        const std::string threshold = threshold_->text().toStdString();
+        input.threshold = static_cast<double>(ParseNumberText(threshold, settings_));
+    } catch (const Error& e) {
+        summary_->setText(Q(ErrorBoxText(e.message())));
+        emit failed(Q(ErrorBoxText(e.message())));
+        return;
+    }
+    HindcastOptions options;
+    options.origins = origins_->value();
+    options.periodDays = period_->value();
+    options.toleranceDays = tolerance_->value();
+    running_ = true;
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    startButton_->setEnabled(false);
+    cancelButton_->setEnabled(true);
+    progress_->setRange(0, 0);
+    progress_->setVisible(true);
+    summary_->setText(QStringLiteral("Идет проверка…"));
+
+    QPointer<HindcastWindow> self(this);
+    const auto cancel = cancel_;
+    auto* watcher = new QFutureWatcher<Outcome>(this);
+    connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, options] {
+        Outcome outcome = watcher->future().takeResult();
+        watcher->deleteLater();
+        running_ = false;
+        startButton_->setEnabled(true);
+        cancelButton_->setEnabled(false);
+        progress_->setVisible(false);
+        if (outcome.result) {
+            showResult(std::move(*outcome.result), options.toleranceDays);
+        } else {
+            summary_->setText(outcome.cancelled ? QStringLiteral("Проверка отменена.")
+                                                : Q(ErrorBoxText(outcome.failure)));
+            if (!outcome.cancelled) emit failed(summary_->text());
+        }
+        emit finished();
+    });
+    watcher->setFuture(QtConcurrent::run([input, options, cancel, self]() -> Outcome {
+        HindcastControl control;
+        control.cancel = cancel.get();
+        control.progress = [self](int done, int total) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, done, total] {
+                    if (!self) return;
+                    self->progress_->setRange(0, total);
+                    self->progress_->setValue(done);
+                },
+                Qt::QueuedConnection);
+        };
+        try {
+            return {RunHindcast(input, options, {}, 0, control), {}, false};
+        } catch (const RunCancelled&) {
+            return {std::nullopt, {}, true};
+        } catch (const Error& e) {
+            return {std::nullopt, e.message(), false};
+        } catch (const std::bad_alloc&) {
+            return {std::nullopt, "Для проверки на истории не хватает памяти", false};
+        }
+    }));
+}
+
+void HindcastWindow::cancel() {
+    if (cancel_) *cancel_ = true;
+}
+
+QString HindcastWindow::summary() const {
+    return summary_->text();
+}
+
+void HindcastWindow::showResult(HindcastResult result, int32_t tolerance) {
+    result_ = std::move(result);
+    toleranceShown_ = tolerance;
+    summary_->setText(Q(HindcastSummary(*result_, tolerance, settings_)) + ".");
+    note_->setText(Q(result_->plan.shortfall) + ".");
+    note_->setVisible(!result_->plan.shortfall.empty());
+    const HindcastTable table = HindcastOriginsTable(*result_, settings_);
+    table_->clear();
+    table_->setColumnCount(static_cast<int>(table.headers.size()));
+    table_->setRowCount(static_cast<int>(table.rows.size()));
+    QStringList headers;
+    for (const std::string& h : table.headers) headers << Q(h);
+    table_->setHorizontalHeaderLabels(headers);
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        for (int c = 0; c < table_->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(
+                Q(table.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+            if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table_->setItem(r, c, item);
+        }
+    }
+    table_->resizeColumnsToContents();
+    drawDiagram();
+    showOrigin(0);
+}
+
+void HindcastWindow::showOrigin(int origin) {
+    QCustomPlot* plot = timeline_;
+    plot->clearPlottables();
+    plot->clearItems();
+    if (!result_ || origin < 0 || origin >= static_cast<int>(result_->origins.size())) {
+        plot->replot();
+        return;
+    }
+    const HindcastOrigin& o = result_->plan.origins[static_cast<std::size_t>(origin)];
+    const OriginResult& r = result_->origins[static_cast<std::size_t>(origin)];
+    plot->xAxis->setTicker(QSharedPointer<DateTicker>::create(settings_, plot));
+    plot->yAxis->setTicker(QSharedPointer<NumberTicker>::create(settings_));
+    plot->yAxis->setLabel(QStringLiteral("Значение"));
+    timelineTitle_->setText(
+        QStringLiteral("Точка %1: строки до %2, период до %3")
+            .arg(origin + 1)
+            .arg(Q(DateTimeToText(o.cutDate, settings_)))
+            .arg(Q(DateTimeToText(static_cast<double>(o.endDay) + kDayEpoch, settings_))));
+    // The alarms: ±T days around each forecast event.
+    double top = 0;
+    double bottom = 0;
+    for (const ActualEvent& a : o.actual) {
+        top = std::max(top, a.value);
+        bottom = std::min(bottom, a.value);
+    }
+    for (const RecordedEvent& e : r.record->events) {
+        top = std::max(top, e.total);
+        bottom = std::min(bottom, e.total);
+    }
+    top = top > 0 ? top * 1.15 : 1;
+    bottom *= 1.15;
+    for (const RecordedEvent& e : r.record->events) {
+        auto* band = new QCPItemRect(plot);
+        band->topLeft->setCoords(e.day - toleranceShown_ - 0.5, top);
+        band->bottomRight->setCoords(e.day + toleranceShown_ + 0.5, bottom);
+        band->setPen(Qt::NoPen);
+        QColor fill = chart_colors::kExtension;
+        fill.setAlpha(40);
+        band->setBrush(fill);
+    }
+    auto* actual = new QCPGraph(plot->xAxis, plot->yAxis);
+    actual->setName(QStringLiteral("События истории"));
+    actual->setLineStyle(QCPGraph::lsImpulse);
+    actual->setPen(QPen(chart_colors::kInput, 2));
+    actual->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 7));
+    for (const ActualEvent& a : o.actual) actual->addData(a.day, a.value);
+    auto* forecast = new QCPGraph(plot->xAxis, plot->yAxis);
+    forecast->setName(QStringLiteral("Прогноз (± допуск)"));
+    forecast->setLineStyle(QCPGraph::lsNone);
+    forecast->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, chart_colors::kExtension,
+                                              chart_colors::kExtension, 9));
+    for (const RecordedEvent& e : r.record->events) forecast->addData(e.day, e.total);
+    auto* hits = new QCPGraph(plot->xAxis, plot->yAxis);
+    hits->setName(QStringLiteral("Совпадения"));
+    hits->setLineStyle(QCPGraph::lsNone);
+    hits->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssStar, chart_colors::kThreshold,
+                                          chart_colors::kThreshold, 12));
+    for (const Hit& h : r.score.matched) hits->addData(h.actual.day, h.actual.value);
+    plot->xAxis->setRange(o.startDay - 1, o.endDay + 1);
+    plot->yAxis->setRange(bottom - (top - bottom) * 0.03, top);
+    plot->legend->setVisible(true);
+    plot->replot();
+}
+
+void HindcastWindow::drawDiagram() {
+    QCustomPlot* plot = diagram_;
+    plot->clearPlottables();
+    plot->clearItems();
+    diagramTitle_->setText(QStringLiteral("Диаграмма ошибок: все пороги сразу"));
+    plot->xAxis->setLabel(QStringLiteral("Доля дней под тревогой"));
+    plot->yAxis->setLabel(QStringLiteral("Доля пропущенных событий"));
+    plot->xAxis->setTicker(QSharedPointer<NumberTicker>::create(settings_));
+    plot->yAxis->setTicker(QSharedPointer<NumberTicker>::create(settings_));
+    auto* chance = new QCPGraph(plot->xAxis, plot->yAxis);
+    chance->setName(QStringLiteral("Случайные тревоги"));
+    chance->setPen(QPen(chart_colors::kShift, 1, Qt::DashLine));
+    chance->addData(0, 1);
+    chance->addData(1, 0);
+    // The edge of what random alarms reach in 95% of cases.
+    const int64_t actual = result_->pooled.actual;
+    if (actual > 0) {
+        auto* band = new QCPGraph(plot->xAxis, plot->yAxis);
+        band->setName(QStringLiteral("Граница 95% случайных"));
+        band->setPen(QPen(chart_colors::kShift, 1, Qt::DotLine));
+        for (int i = 0; i <= 100; ++i) {
+            const double fraction = i / 100.0;
+            const int64_t hits = std::min(actual, HitsBeyondChance(actual, fraction));
+            band->addData(fraction, 1.0 - static_cast<double>(hits) / static_cast<double>(actual));
+        }
+    }
+    auto* line = new QCPCurve(plot->xAxis, plot->yAxis);
+    line->setName(QStringLiteral("Прогноз при разных порогах"));
+    line->setPen(QPen(chart_colors::kExtension, 2));
+    line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
+    line->addData(0, 1);
+    for (auto p = result_->errorDiagram.rbegin(); p != result_->errorDiagram.rend(); ++p) {
+        line->addData(p->alarmFraction, p->missRate);
+    }
+    line->addData(1, 0);
+    auto* current = new QCPGraph(plot->xAxis, plot->yAxis);
+    current->setName(QStringLiteral("Текущий порог"));
+    current->setLineStyle(QCPGraph::lsNone);
+    current->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, chart_colors::kThreshold,
+                                             chart_colors::kThreshold, 11));
+    if (actual > 0) {
+        current->addData(result_->pooled.alarmFraction(),
+                         static_cast<double>(result_->pooled.misses) / static_cast<double>(actual));
+    }
+    plot->xAxis->setRange(0, 1);
+    plot->yAxis->setRange(0, 1);
+    plot->legend->setVisible(true);
+    plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    auto* score = new QCPItemText(plot);
+    score->position->setType(QCPItemPosition::ptAxisRectRatio);
+    score->position->setCoords(0.03, 0.95);
+    score->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    score->setText(QStringLiteral("Площадь навыка: %1 (случайно — 0,5)")
+                       .arg(Q(ShortestNumberText(std::round(result_->areaSkillScore * 1000) / 1000,
+                                                 settings_))));
+    plot->replot();
+}
+
+QCustomPlot* HindcastWindow::currentPlot() const {
+    return qobject_cast<QCustomPlot*>(tabs_->currentWidget());
+}
+
+void HindcastWindow::saveImageAs() {
+    QCustomPlot* plot = currentPlot();
+    if (!plot) plot = diagram_;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Сохранить изображение"), QStringLiteral("Проверка.png"),
+        QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg);;Документ PDF (*.pdf)"));
+    if (path.isEmpty()) return;
+    const bool pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    if (const auto error = SavePlotImage(*plot, path, pdf ? kA4LandscapePoints : plot->size())) {
+        emit failed(*error);
+    }
+}
+
+std::optional<QString> HindcastWindow::exportTable(const QString& path) const {
+    if (!result_) return QStringLiteral("Проверки пока не было: сначала нажмите «Проверить»");
+    const HindcastTable table = HindcastOriginsTable(*result_, settings_);
+    const auto written = files::ExportTextTable(table.headers, table.rows, "Проверка на истории",
+                                                settings_, path.toStdString());
+    if (!written) return QStringLiteral("Таблица не экспортирована.\n") + Q(written.error());
+    return std::nullopt;
+}
+
+void HindcastWindow::exportTableAs() {
+    QString filter;
+    const QString xlsx = QStringLiteral("Книга Excel (*.xlsx)");
+    const QString csv = QStringLiteral("Текст CSV (*.csv)");
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт таблицы"),
+                                                QStringLiteral("Проверка на истории.xlsx"),
+                                                xlsx + ";;" + csv, &filter);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += filter == csv ? ".csv" : ".xlsx";
+    if (const auto error = exportTable(path)) emit failed(*error);
+}
+
+}  // namespace torv
