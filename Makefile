@@ -30,6 +30,7 @@ test-asan: deps
 
 bench: build
 	$(BUILD)/bench/torv-bench
+	$(BUILD)/bench/torv-hindcast-bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-error-box-bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-chart-bench
 

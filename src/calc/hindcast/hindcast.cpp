@@ -245,20 +245,25 @@ HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options
         }
     }
     if (control.progress) control.progress(total, total);
+    for (OriginResult& o : result.origins) o.maxima = MaximaOf(*o.record);
+    ScoreHindcast(result, options.toleranceDays);
+    return result;
+}
 
+void ScoreHindcast(HindcastResult& result, int32_t toleranceDays) {
+    const auto& origins = result.plan.origins;
     std::vector<PeriodScore> scores;
     for (std::size_t i = 0; i < origins.size(); ++i) {
         OriginResult& o = result.origins[i];
-        o.maxima = MaximaOf(*o.record);
         o.score = ScorePeriod(origins[i].actual, EventsOf(*o.record), origins[i].startDay,
-                              origins[i].endDay, options.toleranceDays);
+                              origins[i].endDay, toleranceDays);
         scores.push_back(o.score);
     }
     result.pooled = Pooled(scores);
     result.pValue =
         BinomialUpperTail(result.pooled.actual, result.pooled.hits, result.pooled.alarmFraction());
-    ErrorDiagram(result, options.toleranceDays);
-    return result;
+    result.errorDiagram.clear();
+    ErrorDiagram(result, toleranceDays);
 }
 
 }  // namespace torv

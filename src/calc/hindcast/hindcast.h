@@ -102,4 +102,9 @@ HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options
                            const RunSessionOptions& sessions, int threads,
                            const HindcastControl& control = {});
 
+/// The scores, the pooled score and the error diagram of the origins' runs
+/// for a tolerance: what RunHindcast ends with, and what another tolerance
+/// costs without running again.
+void ScoreHindcast(HindcastResult& result, int32_t toleranceDays);
+
 }  // namespace torv

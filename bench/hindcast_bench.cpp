@@ -1,0 +1,54 @@
+// The check on the history of the 1000-row workload (1000 rows over 10
+// years, a 1-year forecast window): 10 origins, the runs on the worker
+// threads, then the scores and the error diagram alone, which a new
+// tolerance costs.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "calc/hindcast/hindcast.h"
+
+namespace {
+
+torv::RunInput Workload() {
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    constexpr int kRows = 1000;
+    constexpr double kFirstDay = 44562;  // 01.01.2022
+    constexpr int kHistoryDays = 10 * 365;
+    torv::RunInput input;
+    for (int r = 0; r < kRows; ++r) {
+        const auto day = static_cast<int64_t>(kFirstDay + double(kHistoryDays) * r / (kRows - 1));
+        input.rows.push_back({static_cast<double>(day), 1 + 99 * next()});
+    }
+    input.endDate = kFirstDay + kHistoryDays + 365;
+    input.threshold = 50;
+    return input;
+}
+
+void BM_Hindcast10Origins(benchmark::State& state) {
+    const torv::RunInput input = Workload();
+    for (auto _ : state) {
+        const auto result = torv::RunHindcast(input, {}, {}, 0);
+        benchmark::DoNotOptimize(result.pValue);
+        state.counters["points"] = static_cast<double>(result.errorDiagram.size());
+    }
+}
+BENCHMARK(BM_Hindcast10Origins)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ScoresAndErrorDiagram(benchmark::State& state) {
+    auto result = torv::RunHindcast(Workload(), {}, {}, 0);
+    for (auto _ : state) {
+        torv::ScoreHindcast(result, 3);
+        benchmark::DoNotOptimize(result.areaSkillScore);
+    }
+    state.counters["points"] = static_cast<double>(result.errorDiagram.size());
+}
+BENCHMARK(BM_ScoresAndErrorDiagram)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
