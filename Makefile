@@ -1,10 +1,11 @@
 # The two set-up commands: `make run` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WINDOWS_BUILD ?= build-windows
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test test-release test-asan bench fuzz format clean package
+.PHONY: deps configure build run test test-release test-asan windows-test bench fuzz format clean package
 
 deps:
 	@./scripts/install-deps.sh
@@ -18,7 +19,7 @@ build: configure
 run: build
 	$(BUILD)/src/app/torv
 
-test: test-release test-asan
+test: test-release test-asan windows-test
 
 test-release: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -34,6 +35,17 @@ bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-error-box-bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-chart-bench
 
+# The calculation and the window's texts cross-built for 64-bit Windows and
+# their tests run under Wine, in a Wine prefix of their own.
+windows-test:
+	@./scripts/install-windows-deps.sh
+	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTORV_CORE_ONLY=ON >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wine64 wineboot --init
+	WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine \
+	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --timeout 900
+
 # A Debian package of the release build: $(BUILD)/torv_<version>_<arch>.deb
 package: build
 	@cmake --build $(BUILD) --target package
@@ -46,4 +58,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)

@@ -140,7 +140,7 @@ void RunOnInputs(const CliOptions& options, const CliInputs& inputs, int32_t lin
 std::string HindcastOnInputs(const CliOptions& options, const CliInputs& inputs, int32_t lines,
                              RunForm& form, CivilDate today, std::ostream& err) {
     const auto rows = FillForm(options, inputs, lines, options.threshold, form);
-    const RunInput input = form.ReadInput(today, rows ? &*rows : nullptr);
+    const RunInput input = form.ReadInput(today, form.ThresholdText(), rows ? &*rows : nullptr);
     HindcastOptions hindcast;
     hindcast.origins = options.origins;
     hindcast.toleranceDays = options.toleranceDays;

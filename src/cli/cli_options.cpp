@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "calc/base/run_limits.h"
 #include "calc/text/letter_case.h"
 #include "files/result_export.h"
 
@@ -236,15 +237,18 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
         "Проверить прогноз на истории: прогнозы из прошлых точек по строкам до каждой, "
         "сравненные с событиями, которые пришли (в JSON — все оценки)");
     app.add_option("--origins", options.origins, "Число точек проверки (по умолчанию 10)")
-        ->check(WholeNumberIn(1, 1000))
+        ->check(WholeNumberIn(1, 100))
+        ->needs(hindcast)
         ->option_text("K");
     app.add_option("--period", options.periodDays,
                    "Длина периода проверки в днях (по умолчанию — как у окна прогноза)")
-        ->check(WholeNumberIn(2, 200000))
+        ->check(WholeNumberIn(2, kWindowCapacity - 1))
+        ->needs(hindcast)
         ->option_text("ДНЕЙ");
     app.add_option("--tolerance", options.toleranceDays,
                    "Допуск совпадения в днях, ± (по умолчанию 3)")
         ->check(WholeNumberIn(0, 3650))
+        ->needs(hindcast)
         ->option_text("ДНЕЙ");
     std::string format = "tsv";
     app.add_option("--format", format, "tsv — таблица результатов; json — весь расчет")

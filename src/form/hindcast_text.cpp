@@ -33,7 +33,10 @@ std::string DateOfDay(int32_t day, const RegionalSettings& settings) {
 std::string ProbabilityText(double p, const RegionalSettings& settings) {
     if (p >= 0.01) return Fixed(p, 2, settings);
     if (p < 1e-6) return "меньше " + Fixed(1e-6, 6, settings);
-    const int decimals = static_cast<int>(std::ceil(-std::log10(p) + 1e-12));
+    // One significant digit, one decimal fewer where it rounds up to the
+    // next power of ten (0,0096 is 0,01).
+    int decimals = static_cast<int>(std::ceil(-std::log10(p)));
+    if (std::round(p * std::pow(10.0, decimals)) >= 10) --decimals;
     return Fixed(p, decimals, settings);
 }
 
@@ -49,8 +52,13 @@ std::string HindcastSummary(const HindcastResult& result, int32_t toleranceDays,
         return text + ": прогноз не дал ни одного события в периодах проверки";
     text += " при тревоге " + Percent(pooled.alarmFraction()) + " дней";
     if (const auto gain = pooled.probabilityGain()) {
-        text += *gain >= 1 ? " — в " + Fixed(*gain, 1, settings) + " раза чаще случайного"
-                           : " — реже случайного (выигрыш " + Fixed(*gain, 2, settings) + ")";
+        if (*gain >= 1.05) {
+            text += " — в " + Fixed(*gain, 1, settings) + " раза чаще случайного";
+        } else if (*gain > 0.95) {
+            text += " — как у случайных тревог";
+        } else {
+            text += " — реже случайного (выигрыш " + Fixed(*gain, 2, settings) + ")";
+        }
     }
     return text +
            "; вероятность случайно получить не меньше: " + ProbabilityText(result.pValue, settings);

@@ -136,8 +136,18 @@ void RunForm::RunRows(const std::vector<InputRow>& rows, CivilDate today,
     RunReading(ReaderOf(&rows), today, runner, proceed);
 }
 
-RunInput RunForm::ReadInput(CivilDate today, const std::vector<InputRow>* rows) {
-    return Reading(ReaderOf(rows), today);
+RunInput RunForm::ReadInput(CivilDate today, std::string_view threshold,
+                            const std::vector<InputRow>* rows) const {
+    const TextContext text{settings_, today};
+    RunInput input = ReadRunFields(endDate_, threshold, text);
+    if (rows) {
+        CheckInputRowCount(static_cast<int64_t>(rows->size()));
+        input.rows = *rows;
+    } else {
+        CellTable encoded(1, 2);  // the encoded dates, which nobody shows
+        ReadRunRows(inputCount_, input_, encoded, text, input);
+    }
+    return input;
 }
 
 FormTexts RunForm::Texts() const {

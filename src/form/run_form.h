@@ -95,11 +95,12 @@ public:
     void RunRows(const std::vector<InputRow>& rows, CivilDate today,
                  const RunSession::PhaseRunner& runner = {}, const Proceed& proceed = {});
 
-    /// What Run (or RunRows with `rows`) would calculate on, converted as it
-    /// converts and with the encoded dates written, without calculating:
-    /// for a check of the forecast on the history. Throws as a run does,
-    /// but leaves the session's record as it was.
-    RunInput ReadInput(CivilDate today, const std::vector<InputRow>* rows = nullptr);
+    /// What Run (or RunRows with `rows`) would calculate on with
+    /// `threshold` for the threshold field's text, converted as it converts,
+    /// without calculating: for a check of the forecast on the history.
+    /// Throws as a run does, and changes nothing of the form.
+    RunInput ReadInput(CivilDate today, std::string_view threshold,
+                       const std::vector<InputRow>* rows = nullptr) const;
 
     /// Where the text stands that ended the latest run, when a text did:
     /// the field or cell to show the user (a count outside the capacities

@@ -39,15 +39,17 @@ TEST(CliHindcast, JsonHoldsEveryOriginThePooledScoreAndTheErrorDiagram) {
     const auto json = nlohmann::json::parse(run.out);
     ASSERT_EQ(json["origins"].size(), 10u);
     for (const auto& origin : json["origins"]) {
-        for (const char* member : {"cutDate", "trainingRows", "periodEnd", "actual", "forecast",
-                                   "hits", "misses", "falseAlarms", "alarmFraction",
-                                   "probabilityGain"}) {
+        for (const char* member :
+             {"cutDate", "trainingRows", "periodEnd", "actual", "forecast", "hits", "misses",
+              "falseAlarms", "alarmFraction", "probabilityGain"}) {
             EXPECT_TRUE(origin.contains(member)) << member;
         }
         EXPECT_EQ(origin["hits"].get<int>() + origin["misses"].get<int>(),
                   origin["actual"].get<int>());
     }
-    EXPECT_EQ(json["origins"][0]["cutDate"], "28.06.2017");
+    // The first origin trains on the first half: 30 rows, cut at the 31st.
+    EXPECT_EQ(json["origins"][0]["cutDate"], DateTimeToText(42014.0 + 30 * 30, RegionalSettings{}));
+    EXPECT_EQ(json["origins"][0]["trainingRows"], 30);
     const auto& pooled = json["pooled"];
     EXPECT_LT(pooled["pValue"].get<double>(), 0.01);
     EXPECT_GT(pooled["probabilityGain"].get<double>(), 2.0);
@@ -58,7 +60,8 @@ TEST(CliHindcast, JsonHoldsEveryOriginThePooledScoreAndTheErrorDiagram) {
 }
 
 TEST(CliHindcast, TableAndSentenceAndWhatItRefuses) {
-    const Outcome run = RunTool(With(kArgs, {"--origins", "4", "--tolerance", "0", "-"}), Periodic());
+    const Outcome run =
+        RunTool(With(kArgs, {"--origins", "4", "--tolerance", "0", "-"}), Periodic());
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> lines;
     for (std::size_t at = 0, next; at < run.out.size(); at = next + 1) {
@@ -74,8 +77,11 @@ TEST(CliHindcast, TableAndSentenceAndWhatItRefuses) {
 
     const Outcome withPlot = RunTool(With(kArgs, {"--plot", "x.png", "-"}), Periodic());
     EXPECT_EQ(withPlot.status, 2);
-    const Outcome tooShort = RunTool({"--end-date", "16.11.2019", "--threshold", "0", "--hindcast", "-"},
-                                     Periodic());
+    const Outcome originsAlone = RunTool(
+        {"--end-date", "01.01.2020", "--threshold", "0", "--origins", "3", "-"}, Periodic());
+    EXPECT_EQ(originsAlone.status, 2);
+    const Outcome tooShort =
+        RunTool({"--end-date", "16.11.2019", "--threshold", "0", "--hindcast", "-"}, Periodic());
     EXPECT_EQ(tooShort.status, 1);
     EXPECT_NE(tooShort.err.find("Период проверки короче двух дней"), std::string::npos)
         << tooShort.err;

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "calc/text/text_conversions.h"
+#include "form/hindcast_text.h"
 #include "ui/features/hindcast_feature.h"
 #include "window_test_support.h"
 
@@ -43,6 +44,9 @@ private slots:
         action->trigger();
         HindcastWindow* hindcast = testing::FeaturesOf(window).hindcast.hindcastWindow();
         QVERIFY(hindcast && hindcast->isVisible());
+        // Opening it read the rows and changed nothing of the window.
+        QCOMPARE(window.form().FailedText(), TextPlace{});
+        QCOMPARE(window.form().EncodedTable().Cell(0, 1), std::string());
         QCOMPARE(hindcast->windowTitle(), QString("Проверка на истории"));
         QCOMPARE(hindcast->periodBox()->value(), 47);
         QCOMPARE(hindcast->thresholdEdit()->text(), QString("0"));
@@ -52,14 +56,14 @@ private slots:
         QVERIFY(hindcast->running());
         QVERIFY(finished.wait(120000));
         QVERIFY(hindcast->result());
-        QVERIFY2(hindcast->summary().startsWith("Совпало 9 из 10 событий (±3 дня) при тревоге 41% "
-                                                "дней — в 2,2 раза чаще случайного"),
-                 qPrintable(hindcast->summary()));
+        QCOMPARE(hindcast->summary(), QString::fromStdString(HindcastSummary(*hindcast->result(), 3,
+                                                                             RegionalSettings{})) +
+                                          ".");
         QCOMPARE(hindcast->originsTable()->rowCount(), 11);
         QCOMPARE(hindcast->originsTable()->item(10, 0)->text(), QString("Всего"));
         // What the window shows is the check of the rows the run reads.
         const HindcastResult direct =
-            RunHindcast(window.form().ReadInput(Today()), {.periodDays = 47}, {}, 1);
+            RunHindcast(window.form().ReadInput(Today(), "0"), {.periodDays = 47}, {}, 1);
         QCOMPARE(hindcast->result()->pValue, direct.pValue);
         QCOMPARE(hindcast->result()->pooled.hits, direct.pooled.hits);
 

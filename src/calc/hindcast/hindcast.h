@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/hindcast/scores.h"
@@ -49,15 +50,20 @@ struct HindcastPlan {
     std::string shortfall;
 };
 
-/// Places up to `options.origins` origins, evenly among the cut points
-/// between the rows of the history's second half, each with held-out rows
-/// in its period and no period past the last row's date. Throws
+/// Places up to `options.origins` origins, evenly among the cuts that can
+/// hold one: between rows of different date-times in the history's second
+/// half, with a period of at least three days before the last row's day and
+/// a held-out row in it (one origin: the latest such cut). Throws
 /// CapacityError when the history gives none, with a message that says why.
 HindcastPlan PlanHindcast(const RunInput& input, const HindcastOptions& options);
 
-/// One origin's run and its score.
+/// What one origin's run found, and its score.
 struct OriginResult {
-    std::shared_ptr<const RunRecord> record;
+    /// The run's events and its level-1 synthesis from windowStart on (the
+    /// rest of its record is not kept: a check holds many runs).
+    std::vector<RecordedEvent> events;
+    int32_t windowStart = 0;
+    std::vector<double> windowSynthesis;
     PeriodScore score;
     /// The level-1 synthesis' local maxima of the period (strict, inner
     /// days), whatever the threshold: the forecast events of any threshold.
@@ -80,15 +86,22 @@ struct HindcastResult {
     /// The probability that random alarms of the pooled fraction hit at
     /// least as many actual events.
     double pValue = 1;
-    /// From the lowest threshold to the highest, and the area skill score:
-    /// 1 minus the area under the points joined, between (0, 1) and (1, 0)
-    /// (0.5 for random guessing, 1 for a perfect forecast).
+    /// From the lowest threshold to the highest (at most kDiagramPoints of
+    /// them, spread over the maxima's values), and the area skill score: 1
+    /// minus the area under the points joined from (0, 1) to (1, 0) in the
+    /// order of their thresholds (0.5 for random guessing, 1 for a perfect
+    /// forecast).
     std::vector<DiagramPoint> errorDiagram;
     double areaSkillScore = 0.5;
+    /// The miss rate that random alarms beat in only 5% of cases, at alarm
+    /// fractions 0, 0.01 ... 1: the edge of the 95% band of guessing.
+    std::vector<std::pair<double, double>> chanceEdge;
 };
 
-/// Progress: origins done of all; cancel: set to stop at the next origin,
-/// which then throws RunCancelled.
+inline constexpr std::size_t kDiagramPoints = 1000;
+
+/// Progress: origins done of all, told from another thread; cancel: set to
+/// stop the runs, RunHindcast then throws RunCancelled.
 struct HindcastControl {
     std::function<void(int done, int total)> progress;
     const std::atomic<bool>* cancel = nullptr;

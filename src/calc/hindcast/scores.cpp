@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <set>
+#include <utility>
 
 namespace torv {
 
@@ -38,19 +41,31 @@ PeriodScore ScorePeriod(std::vector<ActualEvent> actual, std::vector<ForecastEve
     PeriodScore score;
     score.actual = static_cast<int64_t>(actual.size());
     score.forecast = static_cast<int64_t>(forecast.size());
-    std::vector<bool> used(forecast.size(), false);
+    // The forecast events not matched yet, by day and table order: the
+    // nearest to a day is the last at or before it or the first after it.
+    std::set<std::pair<int32_t, std::size_t>> unmatched;
+    for (std::size_t f = 0; f < forecast.size(); ++f) unmatched.emplace(forecast[f].day, f);
     for (const ActualEvent& event : actual) {
-        std::optional<std::size_t> nearest;
-        for (std::size_t f = 0; f < forecast.size(); ++f) {
-            const int64_t distance = std::llabs(int64_t{forecast[f].day} - event.day);
-            if (used[f] || distance > tolerance) continue;
-            if (!nearest || distance < std::llabs(int64_t{forecast[*nearest].day} - event.day)) {
-                nearest = f;
+        auto after = unmatched.lower_bound({event.day, 0});
+        auto best = unmatched.end();
+        int64_t bestDistance = int64_t{tolerance} + 1;
+        if (after != unmatched.begin()) {
+            // The earliest of the forecasts on the nearest day before.
+            auto before = std::prev(after);
+            before = unmatched.lower_bound({before->first, 0});
+            const int64_t distance = int64_t{event.day} - before->first;
+            if (distance <= tolerance) {
+                best = before;
+                bestDistance = distance;
             }
         }
-        if (!nearest) continue;
-        used[*nearest] = true;
-        score.matched.push_back({event, forecast[*nearest]});
+        if (after != unmatched.end()) {
+            const int64_t distance = int64_t{after->first} - event.day;
+            if (distance <= tolerance && distance < bestDistance) best = after;
+        }
+        if (best == unmatched.end()) continue;
+        score.matched.push_back({event, forecast[best->second]});
+        unmatched.erase(best);
     }
     score.hits = static_cast<int64_t>(score.matched.size());
     score.misses = score.actual - score.hits;
@@ -111,19 +126,24 @@ double BinomialUpperTail(int64_t trials, int64_t hits, double p) {
 }
 
 int64_t HitsBeyondChance(int64_t trials, double p) {
-    // The tail falls as the hits grow: the first at or below 5% is found by
-    // halving.
-    int64_t low = 0;
-    int64_t high = trials + 1;  // beyond every count: probability 0
-    while (low < high) {
-        const int64_t mid = low + (high - low) / 2;
-        if (BinomialUpperTail(trials, mid, p) <= 0.05) {
-            high = mid;
-        } else {
-            low = mid + 1;
-        }
+    if (trials <= 0) return 1;
+    if (p <= 0) return 1;
+    if (p >= 1) return trials + 1;
+    // P(X >= k) summed from k = trials down, each term from the one above
+    // it, in logarithms: the first k whose tail passes 5% ends it.
+    const long double logRatio =
+        std::log1p(-static_cast<long double>(p)) - std::log(static_cast<long double>(p));
+    long double logTerm = static_cast<long double>(trials) * std::log(static_cast<long double>(p));
+    long double logTail = logTerm;
+    const long double limit = std::log(0.05L);
+    for (int64_t k = trials; k >= 1; --k) {
+        if (logTail > limit) return k + 1;
+        logTerm += std::log(static_cast<long double>(k)) -
+                   std::log(static_cast<long double>(trials - k + 1)) + logRatio;
+        const long double high = std::max(logTail, logTerm);
+        logTail = high + std::log(std::exp(logTail - high) + std::exp(logTerm - high));
     }
-    return low;
+    return logTail > limit ? 1 : 0;
 }
 
 }  // namespace torv

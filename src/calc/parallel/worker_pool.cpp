@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "calc/base/x87_control.h"
+
 namespace torv {
 namespace {
 
@@ -26,6 +28,7 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::WorkerLoop() {
+    UseCalculationControlWord();
     tCurrentPool = this;
     uint64_t seen = 0;
     for (;;) {

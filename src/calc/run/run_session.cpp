@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/angles/angle_store.h"
+#include "calc/base/x87_control.h"
 #include "calc/parallel/phase_workers.h"
 #include "calc/phases/level_cascade.h"
 #include "calc/run/load_input.h"
@@ -145,6 +146,7 @@ void RunSession::Run(const RunInput& input, const PhaseRunner& runner) {
         builder.InputStored(input, *s.store);
         const LevelReuse* reuse = s.reuseLevels ? &s.reuse : nullptr;
         const std::function<void()> phases = [&] {
+            UseCalculationControlWord();
             LevelCascade(*s.store, s.context, &builder, reuse);
         };
         if (runner) {

@@ -1,4 +1,6 @@
 #include <bit>
+#include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -131,14 +133,28 @@ long double ParseNumberText(std::string_view text, const RegionalSettings& setti
     digits.append(buffer, written.ptr);
 
     long double value = 0;
+#ifdef _WIN32
+    // MinGW's from_chars reads a long double only to double precision; its
+    // own strtold rounds correctly to extended (the digits have no decimal
+    // point, so no locale enters).
+    errno = 0;
+    char* end = nullptr;
+    value = __mingw_strtold(digits.c_str(), &end);
+    const bool outOfRange = errno == ERANGE && (order > 0 || std::fabs(value) < LDBL_MIN);
+    if (!outOfRange && end != digits.data() + digits.size()) Fail(text);
+#else
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
+    const bool outOfRange = result.ec == std::errc::result_out_of_range;
+    if (!outOfRange && (result.ec != std::errc() || result.ptr != digits.data() + digits.size())) {
+        Fail(text);
+    }
+#endif
+    if (outOfRange) {
         // Beyond the extended range: too large fails, too small (below the
         // smallest normal extended value) underflows silently to zero.
         if (order > 0) Fail(text);
         return zero;
     }
-    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) Fail(text);
     return negative ? -value : value;
 }
 

@@ -1,11 +1,16 @@
 #include "calc/text/regional_settings.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "calc/text/utf8.h"
 
@@ -147,11 +152,13 @@ private:
     std::string separator_;
 };
 
+#ifndef _WIN32
 locale_t OpenLocale(int mask) {
     locale_t locale = newlocale(mask, "", static_cast<locale_t>(0));
     if (locale == static_cast<locale_t>(0)) locale = newlocale(mask, "C", static_cast<locale_t>(0));
     return locale;
 }
+#endif
 
 }  // namespace
 
@@ -174,6 +181,100 @@ RegionalSettings RegionalSettingsFromLanginfo(std::string_view dateFormat,
     return settings;
 }
 
+namespace {
+
+/// A Windows date or time pattern as the strftime format it stands for.
+std::string StrftimeOfWindowsPattern(std::string_view pattern) {
+    std::string format;
+    const auto literal = [&](char c) {
+        if (c == '%') format += '%';
+        format += c;
+    };
+    for (std::size_t i = 0; i < pattern.size();) {
+        const char c = pattern[i];
+        std::size_t run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == c) ++run;
+        switch (c) {
+            case 'y':
+                format += run >= 3 ? "%Y" : "%y";
+                break;
+            case 'M':
+                format += run >= 2 ? "%m" : "%-m";
+                break;
+            case 'd':
+                // Weekday names (ddd, dddd) have no place in the notation.
+                if (run <= 2) format += run == 2 ? "%d" : "%-d";
+                break;
+            case 'H':
+                format += run >= 2 ? "%H" : "%-H";
+                break;
+            case 'h':
+                format += run >= 2 ? "%I" : "%-I";
+                break;
+            case 'm':
+                format += run >= 2 ? "%M" : "%-M";
+                break;
+            case 's':
+                format += run >= 2 ? "%S" : "%-S";
+                break;
+            case 't':
+                format += "%p";
+                break;
+            case '\'': {
+                const auto close = pattern.find('\'', i + 1);
+                const std::string_view text =
+                    pattern.substr(i + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                          : close - i - 1);
+                for (const char t : text) literal(t);
+                i = close == std::string_view::npos ? pattern.size() : close + 1;
+                continue;
+            }
+            default:
+                for (std::size_t k = 0; k < run; ++k) literal(c);
+                break;
+        }
+        i += run;
+    }
+    return format;
+}
+
+}  // namespace
+
+RegionalSettings RegionalSettingsFromWindowsPatterns(std::string_view shortDate,
+                                                     std::string_view time,
+                                                     std::string_view amString,
+                                                     std::string_view pmString,
+                                                     std::string_view decimal) {
+    return RegionalSettingsFromLanginfo(StrftimeOfWindowsPattern(shortDate),
+                                        StrftimeOfWindowsPattern(time), amString, pmString,
+                                        decimal);
+}
+
+#ifdef _WIN32
+
+namespace {
+
+/// One of the user's locale settings, as UTF-8.
+std::string LocaleText(LCTYPE type) {
+    wchar_t wide[128];
+    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, wide, 128);
+    if (length <= 1) return std::string();
+    char text[512];
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide, length - 1, text, sizeof text, nullptr, nullptr);
+    return std::string(text, bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
+}
+
+}  // namespace
+
+RegionalSettings RegionalSettingsFromLocale() {
+    return RegionalSettingsFromWindowsPatterns(
+        LocaleText(LOCALE_SSHORTDATE), LocaleText(LOCALE_STIMEFORMAT), LocaleText(LOCALE_S1159),
+        LocaleText(LOCALE_S2359), LocaleText(LOCALE_SDECIMAL));
+}
+
+#else
+
 RegionalSettings RegionalSettingsFromLocale() {
     // An empty name resolves each category from LC_ALL, then LC_TIME or
     // LC_NUMERIC, then LANG, as setlocale(LC_ALL, "") would; a locale that
@@ -189,6 +290,8 @@ RegionalSettings RegionalSettingsFromLocale() {
     return settings;
 }
 
+#endif
+
 std::string DateSeparatorOfFormat(std::string_view shortDateFormat) {
     for (const char32_t c : DecodeUtf8(shortDateFormat)) {
         const bool letter = ToLowerChar(c) != ToUpperChar(c) || (c >= U'a' && c <= U'z');
@@ -200,7 +303,11 @@ std::string DateSeparatorOfFormat(std::string_view shortDateFormat) {
 CivilDate Today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 

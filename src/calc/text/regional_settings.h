@@ -33,7 +33,18 @@ struct CivilDate {
 /// The settings of the process's locale (LC_TIME and LC_NUMERIC as the
 /// environment sets them, the C locale included). Reads them through a
 /// locale object of its own, so it works whatever setlocale() was called with.
+/// On Windows, the user's regional settings (GetLocaleInfoEx).
 RegionalSettings RegionalSettingsFromLocale();
+
+/// The settings Windows describes with its own patterns: a short date such
+/// as "dd.MM.yyyy" or "M/d/yyyy", a time such as "H:mm:ss" or "h:mm:ss tt"
+/// ('…' quotes literal text, tt or t the AM/PM marker), the markers and
+/// the decimal separator.
+RegionalSettings RegionalSettingsFromWindowsPatterns(std::string_view shortDate,
+                                                     std::string_view time,
+                                                     std::string_view amString,
+                                                     std::string_view pmString,
+                                                     std::string_view decimal);
 
 /// The settings described by a locale's strftime date and time formats
 /// (D_FMT, T_FMT), markers and radix character: the formats are rewritten

@@ -23,14 +23,16 @@ HindcastFeature::~HindcastFeature() = default;
 void HindcastFeature::open() {
     if (!hindcast_) {
         hindcast_ = std::make_unique<HindcastWindow>(
-            window_.settings(), [this] { return window_.form().ReadInput(Today()); });
+            window_.settings(), [this](const std::string& threshold) {
+                return window_.form().ReadInput(Today(), threshold);
+            });
         connect(hindcast_.get(), &HindcastWindow::failed, this,
                 [](const QString& message) { ShowErrorReport(message.toStdString()); });
     }
     // The forecast window's length, when the rows and the end date read.
     std::optional<int32_t> period;
     try {
-        const RunInput input = window_.form().ReadInput(Today());
+        const RunInput input = window_.form().ReadInput(Today(), "0");
         period = EndDayIndex(input.endDate) - RowDayIndex(input.rows.back().dateTime);
     } catch (const Error&) {
     }

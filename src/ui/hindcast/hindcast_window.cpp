@@ -9,13 +9,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -53,8 +53,7 @@ QSpinBox* Spin(QWidget* parent, int low, int high, int value, const char* name) 
 
 }  // namespace
 
-HindcastWindow::HindcastWindow(RegionalSettings settings, std::function<RunInput()> input,
-                               QWidget* parent)
+HindcastWindow::HindcastWindow(RegionalSettings settings, InputReader input, QWidget* parent)
     : QWidget(parent, Qt::Window), settings_(std::move(settings)), input_(std::move(input)) {
     setWindowTitle(QStringLiteral("Проверка на истории"));
     auto* layout = new QVBoxLayout(this);
@@ -69,7 +68,7 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, std::function<RunInput
     };
     origins_ = Spin(this, 1, 100, 10, "origins");
     labelled(QStringLiteral("&Точек проверки:"), origins_);
-    period_ = Spin(this, 2, kWindowCapacity, 30, "period");
+    period_ = Spin(this, 2, kWindowCapacity - 1, 30, "period");
     period_->setSuffix(QStringLiteral(" дн."));
     labelled(QStringLiteral("&Период:"), period_);
     tolerance_ = Spin(this, 0, 365, 3, "tolerance");
@@ -94,6 +93,13 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, std::function<RunInput
     progress_ = new QProgressBar(this);
     progress_->setVisible(false);
     layout->addWidget(progress_);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+    connect(progressTimer_, &QTimer::timeout, this, [this] {
+        if (!done_ || *total_ == 0) return;
+        progress_->setRange(0, *total_);
+        progress_->setValue(*done_);
+    });
     summary_ = new QLabel(
         QStringLiteral("Каждая точка проверки — прошлая дата: прогноз строится по строкам до "
                        "нее и сравнивается с событиями, которые пришли после. Нажмите "
@@ -165,9 +171,7 @@ void HindcastWindow::start() {
     if (running_) return;
     RunInput input;
     try {
-        input = input_();
-        const std::string threshold = threshold_->text().toStdString();
-        input.threshold = static_cast<double>(ParseNumberText(threshold, settings_));
+        input = input_(threshold_->text().toStdString());
     } catch (const Error& e) {
         summary_->setText(Q(ErrorBoxText(e.message())));
         emit failed(Q(ErrorBoxText(e.message())));
@@ -179,19 +183,24 @@ void HindcastWindow::start() {
     options.toleranceDays = tolerance_->value();
     running_ = true;
     cancel_ = std::make_shared<std::atomic<bool>>(false);
+    done_ = std::make_shared<std::atomic<int>>(0);
+    total_ = std::make_shared<std::atomic<int>>(0);
+    progressTimer_->start();
     startButton_->setEnabled(false);
     cancelButton_->setEnabled(true);
     progress_->setRange(0, 0);
     progress_->setVisible(true);
     summary_->setText(QStringLiteral("Идет проверка…"));
 
-    QPointer<HindcastWindow> self(this);
     const auto cancel = cancel_;
+    const auto done = done_;
+    const auto total = total_;
     auto* watcher = new QFutureWatcher<Outcome>(this);
     connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, options] {
         Outcome outcome = watcher->future().takeResult();
         watcher->deleteLater();
         running_ = false;
+        progressTimer_->stop();
         startButton_->setEnabled(true);
         cancelButton_->setEnabled(false);
         progress_->setVisible(false);
@@ -204,18 +213,14 @@ void HindcastWindow::start() {
         }
         emit finished();
     });
-    watcher->setFuture(QtConcurrent::run([input, options, cancel, self]() -> Outcome {
+    // The worker holds only what it shares with the window, so that a
+    // window closed meanwhile loses nothing it needs.
+    watcher->setFuture(QtConcurrent::run([input, options, cancel, done, total]() -> Outcome {
         HindcastControl control;
         control.cancel = cancel.get();
-        control.progress = [self](int done, int total) {
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, done, total] {
-                    if (!self) return;
-                    self->progress_->setRange(0, total);
-                    self->progress_->setValue(done);
-                },
-                Qt::QueuedConnection);
+        control.progress = [done, total](int d, int t) {
+            *total = t;
+            *done = d;
         };
         try {
             return {RunHindcast(input, options, {}, 0, control), {}, false};
@@ -225,6 +230,8 @@ void HindcastWindow::start() {
             return {std::nullopt, e.message(), false};
         } catch (const std::bad_alloc&) {
             return {std::nullopt, "Для проверки на истории не хватает памяти", false};
+        } catch (const std::exception&) {
+            return {std::nullopt, "Проверка на истории не удалась из-за внутренней ошибки", false};
         }
     }));
 }
@@ -288,13 +295,13 @@ void HindcastWindow::showOrigin(int origin) {
         top = std::max(top, a.value);
         bottom = std::min(bottom, a.value);
     }
-    for (const RecordedEvent& e : r.record->events) {
+    for (const RecordedEvent& e : r.events) {
         top = std::max(top, e.total);
         bottom = std::min(bottom, e.total);
     }
     top = top > 0 ? top * 1.15 : 1;
     bottom *= 1.15;
-    for (const RecordedEvent& e : r.record->events) {
+    for (const RecordedEvent& e : r.events) {
         auto* band = new QCPItemRect(plot);
         band->topLeft->setCoords(e.day - toleranceShown_ - 0.5, top);
         band->bottomRight->setCoords(e.day + toleranceShown_ + 0.5, bottom);
@@ -314,7 +321,7 @@ void HindcastWindow::showOrigin(int origin) {
     forecast->setLineStyle(QCPGraph::lsNone);
     forecast->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, chart_colors::kExtension,
                                               chart_colors::kExtension, 9));
-    for (const RecordedEvent& e : r.record->events) forecast->addData(e.day, e.total);
+    for (const RecordedEvent& e : r.events) forecast->addData(e.day, e.total);
     auto* hits = new QCPGraph(plot->xAxis, plot->yAxis);
     hits->setName(QStringLiteral("Совпадения"));
     hits->setLineStyle(QCPGraph::lsNone);
@@ -347,11 +354,8 @@ void HindcastWindow::drawDiagram() {
         auto* band = new QCPGraph(plot->xAxis, plot->yAxis);
         band->setName(QStringLiteral("Граница 95% случайных"));
         band->setPen(QPen(chart_colors::kShift, 1, Qt::DotLine));
-        for (int i = 0; i <= 100; ++i) {
-            const double fraction = i / 100.0;
-            const int64_t hits = std::min(actual, HitsBeyondChance(actual, fraction));
-            band->addData(fraction, 1.0 - static_cast<double>(hits) / static_cast<double>(actual));
-        }
+        for (const auto& [fraction, missRate] : result_->chanceEdge)
+            band->addData(fraction, missRate);
     }
     auto* line = new QCPCurve(plot->xAxis, plot->yAxis);
     line->setName(QStringLiteral("Прогноз при разных порогах"));

@@ -18,6 +18,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
+class QTimer;
 
 namespace torv {
 
@@ -30,10 +31,11 @@ class HindcastWindow : public QWidget {
     Q_OBJECT
 
 public:
-    /// `input` gives the history as the main window would run it now; it
-    /// throws the Error of a text that does not convert.
-    HindcastWindow(RegionalSettings settings, std::function<RunInput()> input,
-                   QWidget* parent = nullptr);
+    /// `input` gives the history as the main window would run it now with
+    /// the threshold text given; it throws the Error of a text that does
+    /// not convert.
+    using InputReader = std::function<RunInput(const std::string& threshold)>;
+    HindcastWindow(RegionalSettings settings, InputReader input, QWidget* parent = nullptr);
     ~HindcastWindow() override;
 
     /// The threshold and the default period from the main window's fields.
@@ -70,11 +72,15 @@ private:
     void exportTableAs();
 
     RegionalSettings settings_;
-    std::function<RunInput()> input_;
+    InputReader input_;
     std::optional<HindcastResult> result_;
     int32_t toleranceShown_ = 3;
     bool running_ = false;
     std::shared_ptr<std::atomic<bool>> cancel_;
+    /// Origins done and all, as the worker tells them; a timer shows them.
+    std::shared_ptr<std::atomic<int>> done_;
+    std::shared_ptr<std::atomic<int>> total_;
+    QTimer* progressTimer_;
     QSpinBox* origins_;
     QSpinBox* period_;
     QSpinBox* tolerance_;

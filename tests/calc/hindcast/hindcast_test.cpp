@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -73,29 +74,105 @@ TEST(PlanHindcast, OriginsTrainOnTheRowsBeforeThemInTableOrder) {
     EXPECT_EQ(plan.origins.back().endDay, lastDay);
 }
 
-TEST(PlanHindcast, FewerOriginsOrNoneSaySo) {
-    const RunInput input = Periodic(12, 10, 25);
-    const HindcastPlan plan = PlanHindcast(input, {.origins = 10});
-    EXPECT_EQ(plan.origins.size(), 6u);
-    EXPECT_EQ(plan.shortfall,
-              "Поставлено 6 точек проверки из 10: во второй половине истории, где они ставятся, "
-              "подходящих дат только 6");
-    // Periods too short to hold a held-out row.
-    const RunInput sparse = Periodic(12, 10, 5);
-    EXPECT_THROW(
-        {
-            try {
-                PlanHindcast(sparse, {});
-            } catch (const CapacityError& e) {
-                EXPECT_EQ(std::string(e.message()),
-                          "Проверка на истории невозможна: во второй половине истории, где они "
-                          "ставятся, подходящих дат только 6, и у 6 точек в периоде проверки (5 "
-                          "дней) нет ни одного события истории");
-                throw;
-            }
-        },
-        CapacityError);
-    EXPECT_THROW(PlanHindcast(Periodic(12, 10, 1), {}), CapacityError);
+TEST(PlanHindcast, WhereOriginsGoAndWhyFewer) {
+    RunInput daily = Periodic(40, 1, 10);
+    RunInput oneDay = Periodic(20, 0, 10);
+    RunInput twice = Periodic(20, 10, 25);
+    // Six days, then six more rows within the last two.
+    RunInput crowded = Periodic(6, 1, 10);
+    for (const double hours : {2.4, 4.8, 7.2, 9.6, 12.0, 24.0}) {
+        crowded.rows.push_back({kFirstDay + 5 + hours / 24, 1.0});
+    }
+    crowded.endDate = crowded.rows.back().dateTime + 10;
+    // Every date-time twice: the cuts fall between different ones.
+    for (const InputRow row : std::vector<InputRow>(twice.rows)) twice.rows.push_back(row);
+    std::stable_sort(twice.rows.begin(), twice.rows.end(),
+                     [](const InputRow& a, const InputRow& b) { return a.dateTime < b.dateTime; });
+    const struct {
+        const char* name;
+        RunInput input;
+        int origins;
+        std::size_t placed;
+        /// The training rows of the first and of the last origin.
+        std::size_t firstTraining, lastTraining;
+        const char* shortfall;
+    } cases[] = {
+        {"daily rows: the last cut leaves a period too short", daily, 30, 19, 20, 38,
+         "Поставлено 19 точек проверки из 30: в истории только 19 подходящих мест для них (во "
+         "второй половине истории, с событиями в периоде проверки)"},
+        {"more origins than cuts", Periodic(12, 10, 25), 10, 6, 6, 11,
+         "Поставлено 6 точек проверки из 10: в истории только 6 подходящих мест для них (во "
+         "второй половине истории, с событиями в периоде проверки)"},
+        {"one origin: the latest", Periodic(20, 10, 25), 1, 1, 19, 19, ""},
+        {"rows of one date-time are never split", twice, 3, 3, 20, 38, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HindcastPlan plan = PlanHindcast(c.input, {.origins = c.origins});
+        ASSERT_EQ(plan.origins.size(), c.placed);
+        EXPECT_EQ(plan.origins.front().training.size(), c.firstTraining);
+        EXPECT_EQ(plan.origins.back().training.size(), c.lastTraining);
+        EXPECT_EQ(plan.shortfall, c.shortfall);
+        for (const HindcastOrigin& origin : plan.origins) {
+            EXPECT_GE(origin.endDay - origin.startDay, 2);
+            EXPECT_FALSE(origin.actual.empty());
+        }
+    }
+    const struct {
+        const char* name;
+        RunInput input;
+        const char* message;
+    } refused[] = {
+        {"all rows on one day", oneDay,
+         "Проверка на истории невозможна: во второй половине истории нет двух строк с разной "
+         "датой или временем, между которыми встала бы точка проверки"},
+        {"periods that hold no row", Periodic(12, 10, 5),
+         "Проверка на истории невозможна: ни у одной из 6 возможных точек в периоде проверки (5 "
+         "дней) нет ни одного события истории"},
+        {"every cut within two days of the last row", crowded,
+         "Проверка на истории невозможна: от каждой возможной точки до последней строки меньше "
+         "трех дней"},
+        {"a period shorter than two days", Periodic(12, 10, 1),
+         "Период проверки короче двух дней: прогноз в нем не найдет ни одного события. Задайте "
+         "период или дату окончания прогноза позже последней строки"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            PlanHindcast(c.input, {});
+            ADD_FAILURE() << "not refused";
+        } catch (const CapacityError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+TEST(ScoreHindcast, TheAreaFollowsTheThresholdsWhereAlarmFractionsTie) {
+    // One origin of 21 days, tolerance 3: maxima on days 8 and 12 (3) and 10
+    // (1), events on days 9, 10 and 11. Both thresholds alarm 11 of the 21
+    // days; threshold 1 misses none, threshold 3 one of three.
+    HindcastResult result;
+    HindcastOrigin origin;
+    origin.startDay = 0;
+    origin.endDay = 20;
+    origin.actual = {{9, 1}, {10, 1}, {11, 1}};
+    result.plan.origins = {origin};
+    OriginResult run;
+    run.maxima = {{8, 3}, {10, 1}, {12, 3}};
+    result.origins = {run};
+    ScoreHindcast(result, 3);
+    ASSERT_EQ(result.errorDiagram.size(), 2u);
+    EXPECT_DOUBLE_EQ(result.errorDiagram[0].alarmFraction, 11.0 / 21);
+    EXPECT_DOUBLE_EQ(result.errorDiagram[1].alarmFraction, 11.0 / 21);
+    EXPECT_DOUBLE_EQ(result.errorDiagram[0].missRate, 0);
+    EXPECT_DOUBLE_EQ(result.errorDiagram[1].missRate, 1.0 / 3);
+    // (0, 1) to (11/21, 1/3) to (11/21, 0) to (1, 0).
+    const double x = 11.0 / 21;
+    EXPECT_DOUBLE_EQ(result.areaSkillScore, 1 - x * (1 + 1.0 / 3) / 2);
+    // Random alarms of no days never hit; even one hit of three beats them.
+    ASSERT_EQ(result.chanceEdge.size(), 101u);
+    EXPECT_EQ(result.chanceEdge.front(), (std::pair<double, double>{0.0, 1 - 1.0 / 3}));
+    EXPECT_EQ(result.chanceEdge.back(), (std::pair<double, double>{1.0, 0.0}));
 }
 
 TEST(RunHindcast, EveryOriginIsThePlainRunOnItsRows) {
@@ -107,7 +184,8 @@ TEST(RunHindcast, EveryOriginIsThePlainRunOnItsRows) {
         SCOPED_TRACE(i);
         plain.Run(result.plan.origins[i].Input(input.threshold));
         const RunRecord& expected = *plain.Record();
-        const RunRecord& got = *result.origins[i].record;
+        const OriginResult& got = result.origins[i];
+        EXPECT_EQ(got.windowStart, expected.windowStart);
         EXPECT_EQ(got.windowSynthesis, expected.windowSynthesis);
         ASSERT_EQ(got.events.size(), expected.events.size());
         for (std::size_t e = 0; e < got.events.size(); ++e) {
@@ -140,9 +218,16 @@ TEST(RunHindcast, APeriodicHistoryBeatsChanceAndRandomDatesDoNot) {
 }
 
 TEST(RunHindcast, ACancelStopsIt) {
-    std::atomic<bool> cancel{true};
-    EXPECT_THROW(RunHindcast(Periodic(30, 30, 60), {.origins = 4}, {}, 1, {{}, &cancel}),
+    std::atomic<bool> cancel{false};
+    int told = 0;
+    // Cancelled while the runs go on, as the window's button does.
+    const auto progress = [&](int, int) {
+        ++told;
+        cancel = true;
+    };
+    EXPECT_THROW(RunHindcast(Periodic(30, 30, 60), {.origins = 4}, {}, 1, {progress, &cancel}),
                  RunCancelled);
+    EXPECT_GE(told, 1);
 }
 
 }  // namespace

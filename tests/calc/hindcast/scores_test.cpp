@@ -132,9 +132,15 @@ TEST(Binomial, UpperTailAgainstExactValues) {
         SCOPED_TRACE(std::to_string(c.trials) + " " + std::to_string(c.hits));
         EXPECT_NEAR(BinomialUpperTail(c.trials, c.hits, c.p), c.exact, c.exact * 1e-9);
     }
+    // Near the ends of p, against closed forms.
+    EXPECT_NEAR(BinomialUpperTail(20000, 20000, 1 - 1e-9), std::pow(1 - 1e-9, 20000), 1e-12);
+    EXPECT_NEAR(BinomialUpperTail(20000, 1, 1e-9), -std::expm1(20000 * std::log1p(-1e-9)), 1e-18);
     // P(X >= 9) = 11/1024 is the first at or below 5% for ten fair coins.
     EXPECT_EQ(HitsBeyondChance(10, 0.5), 9);
     EXPECT_EQ(HitsBeyondChance(10, 0.0), 1);
+    EXPECT_EQ(HitsBeyondChance(10, 1.0), 11);
+    // 20 trials of p = 0.13: P(X >= 6) = 0.037, P(X >= 5) = 0.108.
+    EXPECT_EQ(HitsBeyondChance(20, 0.13), 6);
 }
 
 }  // namespace

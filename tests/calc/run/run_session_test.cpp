@@ -6,9 +6,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calc/base/errors.h"
+#include "calc/base/x87_control.h"
 #include "calc/run/load_input.h"
 #include "calc/text/text_conversions.h"
 
@@ -160,6 +162,26 @@ TEST(RunSession, ARecordInReusedStorageEqualsAFreshOne) {
     RunSession fresh({.threads = 1});
     fresh.Run(Input(kRows, "30.06.2001", "0"));
     EXPECT_TRUE(SameRecord(*used.Record(), *fresh.Record()));
+}
+
+// A run is computed in extended precision on whatever thread runs it: a
+// thread that starts with 53-bit significands, as 64-bit Windows starts
+// them, gives the same record bit for bit.
+TEST(RunSession, ExtendedPrecisionOnEveryThread) {
+    RunSession plain({.threads = 2});
+    plain.Run(Input(kRows, "30.06.2001", "0"));
+    RunSession doubled({.threads = 2});
+    uint16_t during = 0;
+    doubled.Run(Input(kRows, "30.06.2001", "0"), [&](const std::function<void()>& phases) {
+        std::thread([&] {
+            const uint16_t doublePrecision = 0x027F;
+            asm volatile("fldcw %0" : : "m"(doublePrecision));
+            phases();
+            during = X87ControlWord();
+        }).join();
+    });
+    EXPECT_EQ(during, kCalculationControlWord);
+    EXPECT_TRUE(SameRecord(*plain.Record(), *doubled.Record()));
 }
 
 // A row's day index is its date-time less day 0, truncated toward zero: its

@@ -1,7 +1,9 @@
 #include "calc/text/regional_settings.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <locale.h>
+#endif
 
 #include <clocale>
 #include <cstdlib>
@@ -60,6 +62,34 @@ TEST(RegionalSettingsFromLanginfo, LiteralsSeparatorsAndUnknownConversions) {
     EXPECT_EQ(dash.shortDateFormat, "dd-MM-yyyy\"/\"yy");
     EXPECT_EQ(dash.dateSeparator, "-");
 }
+
+TEST(RegionalSettingsFromWindowsPatterns, WindowsPatternsBecomeThePatternNotation) {
+    const struct {
+        const char* shortDate;
+        const char* time;
+        const char* am;
+        const char* pm;
+        const char* decimal;
+        RegionalSettings expected;
+    } cases[] = {
+        {"dd.MM.yyyy", "H:mm:ss", "", "", ",",
+         Expected("dd.MM.yyyy", ".", "H:mm:ss", ":", "", "", ",")},
+        {"M/d/yyyy", "h:mm:ss tt", "AM", "PM", ".",
+         Expected("M/d/yyyy", "/", "h:mm:ss AP", ":", "AM", "PM", ".")},
+        {"yyyy-MM-dd", "HH.mm.ss", "", "", ",",
+         Expected("yyyy-MM-dd", "-", "HH.mm.ss", ".", "", "", ",")},
+        {"dd.MM.yyyy' г.'", "H:mm", "午前", "午後", "",
+         Expected("dd.MM.yyyy г.", ".", "H:mm", ":", "午前", "午後", ".")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shortDate);
+        ExpectSettings(
+            RegionalSettingsFromWindowsPatterns(c.shortDate, c.time, c.am, c.pm, c.decimal),
+            c.expected);
+    }
+}
+
+#ifndef _WIN32
 
 // Sets or clears environment variables for one test and restores them.
 class Environment {
@@ -144,6 +174,17 @@ TEST(RegionalSettingsFromLocale, IndependentOfTheGlobalLocale) {
     ExpectSettings(RegionalSettingsFromLocale(), kCLocale);
     std::setlocale(LC_ALL, "C");
 }
+
+#else
+
+TEST(RegionalSettingsFromLocale, TheUsersSettingsReadBackTheirOwnTexts) {
+    const RegionalSettings s = RegionalSettingsFromLocale();
+    EXPECT_FALSE(s.shortDateFormat.empty());
+    EXPECT_FALSE(s.decimalSeparator.empty());
+    EXPECT_NE(s.shortDateFormat.find("yy"), std::string::npos) << s.shortDateFormat;
+}
+
+#endif
 
 TEST(Today, IsAPlausibleDate) {
     const CivilDate today = Today();

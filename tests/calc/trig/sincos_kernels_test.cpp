@@ -237,6 +237,10 @@ TEST_F(SinCosKernelsTest, AnglesNextToMultiplesOfHalfPi) {
 }
 
 TEST_F(SinCosKernelsTest, BeyondTheReductionRangeTheCLibraryAnswers) {
+    // Called at run time: the compiler would fold sinl of a constant with
+    // its own arithmetic, which need not be the C library's.
+    long double (*volatile sinl)(long double) = ::sinl;
+    long double (*volatile cosl)(long double) = ::cosl;
     const long double angles[] = {0x1p25L, -0x1p25L, 1e9L, -3e15L, 0x1p60L};
     for (const long double theta : angles) {
         const SinCosPair general = SinCosGeneral(theta);
