@@ -17,23 +17,11 @@ packages=(
 # Locales the tests read regional settings from.
 test_locales=(ru_RU de_DE)
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
-done
+"$(dirname "$0")/install-packages.sh" "${packages[@]}"
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
-fi
-
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -q
-    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 for l in "${test_locales[@]}"; do
