@@ -67,6 +67,15 @@ private slots:
         QCOMPARE(hindcast->result()->pValue, direct.pValue);
         QCOMPARE(hindcast->result()->pooled.hits, direct.pooled.hits);
 
+        // Another tolerance scores the same runs again, without running.
+        HindcastResult exact = *hindcast->result();
+        ScoreHindcast(exact, 0);
+        hindcast->toleranceBox()->setValue(0);
+        QVERIFY(!hindcast->running());
+        QCOMPARE(hindcast->result()->pooled.hits, exact.pooled.hits);
+        QCOMPARE(hindcast->result()->pValue, exact.pValue);
+        QVERIFY2(hindcast->summary().contains("(±0 дней)"), qPrintable(hindcast->summary()));
+
         QTemporaryDir dir;
         QVERIFY(!hindcast->exportTable(dir.filePath("check.csv")));
         QFile csv(dir.filePath("check.csv"));

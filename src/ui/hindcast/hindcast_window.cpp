@@ -88,6 +88,15 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, InputReader input, QWi
     parameters->addStretch();
     layout->addLayout(parameters);
     connect(startButton_, &QPushButton::clicked, this, &HindcastWindow::start);
+    // Another tolerance scores the same runs again, at once.
+    connect(tolerance_, &QSpinBox::valueChanged, this, [this](int tolerance) {
+        if (running_ || !result_) return;
+        HindcastResult rescored = std::move(*result_);
+        ScoreHindcast(rescored, tolerance);
+        const int origin = table_->currentRow();
+        showResult(std::move(rescored), tolerance);
+        if (origin >= 0) table_->setCurrentCell(origin, 0);
+    });
     connect(cancelButton_, &QPushButton::clicked, this, &HindcastWindow::cancel);
 
     progress_ = new QProgressBar(this);

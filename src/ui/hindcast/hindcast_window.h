@@ -26,7 +26,8 @@ namespace torv {
 /// window's history. Its parameters (origins, period, tolerance,
 /// threshold), the pooled result in a sentence, the table of origins, each
 /// origin's period as a timeline and the error diagram; the table exports
-/// and the charts save and copy as the forecast's do.
+/// and the charts save and copy as the forecast's do. A new tolerance scores
+/// the last check's runs again at once.
 class HindcastWindow : public QWidget {
     Q_OBJECT
 
