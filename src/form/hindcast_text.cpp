@@ -20,8 +20,11 @@ std::string Fixed(double value, int decimals, const RegionalSettings& settings) 
     return out;
 }
 
+/// A whole percentage; a share too small to round to 1% is not shown as 0.
 std::string Percent(double fraction) {
-    return std::to_string(std::lround(fraction * 100)) + "%";
+    const long percent = std::lround(fraction * 100);
+    if (percent == 0 && fraction > 0) return "<1%";
+    return std::to_string(percent) + "%";
 }
 
 std::string DateOfDay(int32_t day, const RegionalSettings& settings) {
