@@ -86,39 +86,20 @@ void RunForm::ConfirmInputCount(std::string_view countText) {
     input_.SetRowCount(static_cast<int32_t>(static_cast<uint32_t>(n) + 1u));
 }
 
-RunInput RunForm::Reading(const RowReader& readRows, CivilDate today) {
-    const TextContext text{settings_, today};
-    RunInput input = ReadRunFields(endDate_, threshold_, text, &failedText_);
-    readRows(input, text);
-    failedText_ = {};
-    return input;
-}
-
-RunForm::RowReader RunForm::ReaderOf(const std::vector<InputRow>* rows) {
-    if (!rows) {
-        return [this](RunInput& input, const TextContext& text) {
-            ReadRunRows(inputCount_, input_, encoded_, text, input, &failedText_);
-        };
-    }
-    return [this, rows](RunInput& input, const TextContext& text) {
-        CheckInputRowCount(static_cast<int64_t>(rows->size()));
-        int32_t r = 0;
-        for (const InputRow& row : *rows)
-            encoded_.SetCell(0, ++r, NumberToText(row.dateTime, text.settings));
-        input.rows = *rows;
-    };
-}
-
-void RunForm::RunReading(const RowReader& readRows, CivilDate today,
-                         const RunSession::PhaseRunner& runner, const Proceed& proceed) {
+void RunForm::RunReading(const std::function<void(RunInput&, const TextContext&)>& readRows,
+                         CivilDate today, const RunSession::PhaseRunner& runner,
+                         const Proceed& proceed) {
     EmptyResultRows(session_.EventCount(), result_);
+    const TextContext text{settings_, today};
     RunInput input;
     try {
-        input = Reading(readRows, today);
+        input = ReadRunFields(endDate_, threshold_, text, &failedText_);
+        readRows(input, text);
     } catch (...) {
         session_.MarkRunFailed();
         throw;
     }
+    failedText_ = {};
     if (proceed && !proceed(input)) {
         session_.MarkRunFailed();
         throw RunCancelled();
@@ -128,12 +109,24 @@ void RunForm::RunReading(const RowReader& readRows, CivilDate today,
 }
 
 void RunForm::Run(CivilDate today, const RunSession::PhaseRunner& runner, const Proceed& proceed) {
-    RunReading(ReaderOf(nullptr), today, runner, proceed);
+    RunReading(
+        [this](RunInput& input, const TextContext& text) {
+            ReadRunRows(inputCount_, input_, encoded_, text, input, &failedText_);
+        },
+        today, runner, proceed);
 }
 
 void RunForm::RunRows(const std::vector<InputRow>& rows, CivilDate today,
                       const RunSession::PhaseRunner& runner, const Proceed& proceed) {
-    RunReading(ReaderOf(&rows), today, runner, proceed);
+    RunReading(
+        [&](RunInput& input, const TextContext& text) {
+            CheckInputRowCount(static_cast<int64_t>(rows.size()));
+            int32_t r = 0;
+            for (const InputRow& row : rows)
+                encoded_.SetCell(0, ++r, NumberToText(row.dateTime, text.settings));
+            input.rows = rows;
+        },
+        today, runner, proceed);
 }
 
 RunInput RunForm::ReadInput(CivilDate today, std::string_view threshold,

@@ -121,13 +121,9 @@ public:
 
 private:
     void ClearInputRows();
-    using RowReader = std::function<void(RunInput&, const TextContext&)>;
-    RowReader ReaderOf(const std::vector<InputRow>* rows);
-    /// The fields converted and the rows `readRows` appends.
-    RunInput Reading(const RowReader& readRows, CivilDate today);
     /// A run whose rows `readRows` appends to the input it is given.
-    void RunReading(const RowReader& readRows, CivilDate today,
-                    const RunSession::PhaseRunner& runner, const Proceed& proceed);
+    void RunReading(const std::function<void(RunInput&, const TextContext&)>& readRows,
+                    CivilDate today, const RunSession::PhaseRunner& runner, const Proceed& proceed);
 
     RegionalSettings settings_;
     RunSession session_;
