@@ -35,8 +35,8 @@ bool ReadsEventTable(const CliOptions& options, std::string_view bytes) {
 files::Result<files::ImportedEvents> ReadEventTableFile(std::string_view bytes,
                                                         const CliOptions& options,
                                                         const TextContext& context) {
-    const std::string notImported = "Таблица не импортирована: ";
-    auto source = files::ReadTableSource(bytes, {.sheet = options.sheet});
+    const std::string notImported(files::kTableNotImported);
+    auto source = files::ReadTableSource(bytes, {.text = {}, .sheet = options.sheet});
     if (!source) return files::Failure{source.error()};
     const files::SourceTable& table = source->table;
     files::ColumnGuess guess = files::GuessColumns(table, context);

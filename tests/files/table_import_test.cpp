@@ -296,7 +296,9 @@ TEST(WorkbookCells, SerialNumbersAndIsoTexts) {
         SCOPED_TRACE(s.serial);
         const auto cell = SerialDateCell(s.serial, s.timeOnly, s.from1904);
         ASSERT_EQ(cell.has_value(), s.text.has_value());
-        if (cell) EXPECT_EQ(cell->text, *s.text);
+        if (cell) {
+            EXPECT_EQ(cell->text, *s.text);
+        }
     }
     EXPECT_EQ(IsoDateCell("2019-03-05T20:03:00.4")->text, "2019-03-05 20:03:00");
     EXPECT_EQ(IsoDateCell("2019-12-31T23:59:59.7")->text, "2020-01-01");

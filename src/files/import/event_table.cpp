@@ -32,7 +32,7 @@ struct BadLine {
 std::string BadLinesMessage(const std::vector<BadLine>& named, int64_t badCount,
                             const RegionalSettings& settings) {
     static constexpr RussianNoun kUnreadable{"не читается", "не читаются", "не читаются"};
-    std::string message = "Таблица не импортирована: " + CountOf(badCount, nouns::kLine) + " " +
+    std::string message = std::string(kTableNotImported) + CountOf(badCount, nouns::kLine) + " " +
                           std::string(RussianPlural(badCount, kUnreadable));
     for (const BadLine& bad : named) {
         message += "\nстрока " + std::to_string(bad.line) + ": " + bad.what;
@@ -75,13 +75,13 @@ Result<std::vector<ImportedRow>> CombineSameDay(std::vector<ImportedRow> rows, S
                                  ? first.values.value + row.values.value
                                  : std::max(first.values.value, row.values.value);
         if (!std::isfinite(value)) {
-            return Failure{"Таблица не импортирована: сумма значений за " +
+            return Failure{std::string(kTableNotImported) + "сумма значений за " +
                            first.date.substr(0, first.date.find(' ')) +
                            " вне допустимого диапазона"};
         }
         // The value a run reads back from the cell's text.
         const auto read = ReadEventValue(ShortestNumberText(value, settings), settings);
-        if (!read) return Failure{"Таблица не импортирована: " + read.error()};
+        if (!read) return Failure{std::string(kTableNotImported) + read.error()};
         first.values.value = read->value;
         first.value = read->text;
     }
@@ -93,8 +93,9 @@ Result<std::vector<ImportedRow>> CombineSameDay(std::vector<ImportedRow> rows, S
 Result<ImportedEvents> ReadEvents(const SourceTable& table, const ImportChoice& choice,
                                   const TextContext& context) {
     const ColumnChoice& columns = choice.columns;
-    if (!columns.date) return Failure{"Таблица не импортирована: не выбран столбец дат"};
-    if (!columns.value) return Failure{"Таблица не импортирована: не выбран столбец значений"};
+    if (!columns.date) return Failure{std::string(kTableNotImported) + "не выбран столбец дат"};
+    if (!columns.value)
+        return Failure{std::string(kTableNotImported) + "не выбран столбец значений"};
     const int64_t headers = std::min<int64_t>(columns.headerRows, table.rowCount);
     const int64_t rowCount = table.rowCount - headers;
     if (rowCount > kInputCapacity) return Failure{TooManyInputRowsMessage(rowCount)};
@@ -146,7 +147,8 @@ Result<ImportedEvents> ReadEvents(const SourceTable& table, const ImportChoice& 
     if (table.unreadable) bad(table.unreadable->line, table.unreadable->what);
     if (badCount > 0) return Failure{BadLinesMessage(named, badCount, context.settings)};
     if (events.rows.empty()) {
-        return Failure{"Таблица не импортирована: в ней нет ни одной строки с датой и значением"};
+        return Failure{std::string(kTableNotImported) +
+                       "в ней нет ни одной строки с датой и значением"};
     }
     events.rowsRead = static_cast<int64_t>(events.rows.size());
     auto combined = CombineSameDay(std::move(events.rows), choice.sameDay, context.settings);
@@ -160,7 +162,7 @@ Result<ImportedEvents> ReadEventTable(std::string_view bytes, const TextContext&
     if (!source) return Failure{source.error()};
     const ColumnGuess guess = GuessColumns(source->table, context);
     if (guess.unclear) {
-        return Failure{"Таблица не импортирована: " + *guess.unclear + "\nСтолбцы: " +
+        return Failure{std::string(kTableNotImported) + *guess.unclear + "\nСтолбцы: " +
                        ColumnList(ColumnNames(source->table, guess.choice.headerRows))};
     }
     auto events = ReadEvents(source->table, {guess.choice, SameDayEvents::KeepAll}, context);
@@ -168,6 +170,13 @@ Result<ImportedEvents> ReadEventTable(std::string_view bytes, const TextContext&
     events.value().separator = source->separator;
     events.value().encoding = source->encoding;
     return events;
+}
+
+int64_t DaysWithSeveralEvents(const ImportedEvents& events) {
+    std::map<double, int> rowsOfDay;
+    for (const ImportedRow& row : events.rows) ++rowsOfDay[DayOf(row.values.dateTime)];
+    return std::count_if(rowsOfDay.begin(), rowsOfDay.end(),
+                         [](const auto& day) { return day.second > 1; });
 }
 
 std::vector<RowTexts> RowTextsOf(const ImportedEvents& events) {

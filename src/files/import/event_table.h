@@ -60,6 +60,10 @@ Result<ImportedEvents> ReadEvents(const SourceTable& table, const ImportChoice& 
 /// starts with "Таблица не импортирована".
 Result<ImportedEvents> ReadEventTable(std::string_view bytes, const TextContext& context);
 
+/// How many days hold more than one of the events: the days combining
+/// would join.
+int64_t DaysWithSeveralEvents(const ImportedEvents& events);
+
 /// The rows' texts, for the input table.
 std::vector<RowTexts> RowTextsOf(const ImportedEvents& events);
 /// The rows' values, for a run.

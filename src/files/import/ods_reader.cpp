@@ -107,9 +107,7 @@ public:
     }
 
 private:
-    void append(std::string_view text) {
-        text_.append(text.substr(0, kCellTextAtMost - std::min(text_.size(), kCellTextAtMost)));
-    }
+    void append(std::string_view text) { AppendCellText(text_, text); }
 
     SourceCell cellRead() const {
         if (type_ == "float" || type_ == "percentage" || type_ == "currency") {
@@ -186,23 +184,21 @@ private:
 
 }  // namespace
 
-Result<WorkbookTable> ReadOds(std::string_view bytes, std::string_view wanted) {
-    auto zip = ZipEntries::Open(bytes);
-    if (!zip) return Failure{zip.error()};
-    if (zip->has("META-INF/manifest.xml")) {
-        auto manifest = zip->read("META-INF/manifest.xml", kWorkbookSmallPartBytes);
+Result<WorkbookTable> ReadOds(const ZipEntries& zip, std::string_view wanted) {
+    if (zip.has("META-INF/manifest.xml")) {
+        auto manifest = zip.read("META-INF/manifest.xml", kWorkbookSmallPartBytes);
         if (!manifest) return Failure{manifest.error()};
         if (manifest->find("encryption-data") != std::string::npos) {
             return Failure{"книга защищена паролем; сохраните ее без пароля и откройте снова"};
         }
     }
-    if (zip->has("mimetype")) {
-        auto type = zip->read("mimetype", 256);
+    if (zip.has("mimetype")) {
+        auto type = zip.read("mimetype", 256);
         if (type && !type->starts_with("application/vnd.oasis.opendocument.spreadsheet")) {
             return Failure{"это документ OpenDocument, но не электронная таблица"};
         }
     }
-    auto xml = zip->read("content.xml", kWorkbookPartBytes);
+    auto xml = zip.read("content.xml", kWorkbookPartBytes);
     if (!xml) return Failure{xml.error()};
     ContentPart content(wanted);
     if (auto done = ParseXml(*xml, content, "content.xml"); !done) return Failure{done.error()};

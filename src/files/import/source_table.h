@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torv::files {
@@ -60,6 +62,14 @@ inline constexpr int64_t kHeaderRowsAtMost = 5;
 inline constexpr std::size_t kColumnsAtMost = 1024;
 inline constexpr std::size_t kCellTextAtMost = 4096;
 inline constexpr std::size_t kTableTextAtMost = std::size_t{256} << 20;
+
+/// How every refusal of an import starts.
+inline constexpr std::string_view kTableNotImported = "Таблица не импортирована: ";
+
+/// Appends `text` to a cell's text, as far as kCellTextAtMost allows.
+inline void AppendCellText(std::string& cell, std::string_view text) {
+    cell.append(text.substr(0, kCellTextAtMost - std::min(cell.size(), kCellTextAtMost)));
+}
 
 /// The message of a table that outgrew what an import holds.
 inline constexpr const char* kTableTooLarge =

@@ -5,7 +5,7 @@
 namespace torv::files {
 
 Result<TableSource> ReadTableSource(std::string_view bytes, const SourceReading& reading) {
-    const std::string notImported = "Таблица не импортирована: ";
+    const std::string notImported(kTableNotImported);
     TableSource source;
     if (LooksLikeWorkbook(bytes)) {
         auto workbook = ReadWorkbook(bytes, reading.sheet);

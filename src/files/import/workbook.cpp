@@ -22,8 +22,8 @@ Result<WorkbookTable> ReadWorkbook(std::string_view bytes, std::string_view shee
     }
     auto zip = ZipEntries::Open(bytes);
     if (!zip) return Failure{zip.error()};
-    if (zip->has("xl/workbook.xml")) return detail::ReadXlsx(bytes, sheet);
-    if (zip->has("content.xml")) return detail::ReadOds(bytes, sheet);
+    if (zip->has("xl/workbook.xml")) return detail::ReadXlsx(*zip, sheet);
+    if (zip->has("content.xml")) return detail::ReadOds(*zip, sheet);
     return Failure{"это архив ZIP, но не книга .xlsx или .ods"};
 }
 

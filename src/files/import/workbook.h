@@ -9,6 +9,8 @@
 
 namespace torv::files {
 
+class ZipEntries;
+
 /// One sheet of a workbook, read, and the names of all its sheets.
 struct WorkbookTable {
     SourceTable table;
@@ -29,8 +31,9 @@ bool LooksLikeWorkbook(std::string_view bytes);
 Result<WorkbookTable> ReadWorkbook(std::string_view bytes, std::string_view sheet);
 
 namespace detail {
-Result<WorkbookTable> ReadXlsx(std::string_view bytes, std::string_view sheet);
-Result<WorkbookTable> ReadOds(std::string_view bytes, std::string_view sheet);
+/// The readers of the two kinds, given the workbook's archive.
+Result<WorkbookTable> ReadXlsx(const ZipEntries& zip, std::string_view sheet);
+Result<WorkbookTable> ReadOds(const ZipEntries& zip, std::string_view sheet);
 /// The sheet named `wanted`, or the first of `visible` when `wanted` is
 /// empty; the failure lists the sheets.
 Result<std::size_t> ChosenSheet(const std::vector<std::string>& sheets,

@@ -91,10 +91,7 @@ public:
         }
     }
     void text(std::string_view text) override {
-        if (inItem_ && inText_ && !inPhonetic_ && !tooLarge) {
-            std::string& item = strings.back();
-            item.append(text.substr(0, kCellTextAtMost - std::min(item.size(), kCellTextAtMost)));
-        }
+        if (inItem_ && inText_ && !inPhonetic_ && !tooLarge) AppendCellText(strings.back(), text);
     }
 
 private:
@@ -294,11 +291,8 @@ public:
     }
 
     void text(std::string_view text) override {
-        const auto append = [&](std::string& to) {
-            to.append(text.substr(0, kCellTextAtMost - std::min(to.size(), kCellTextAtMost)));
-        };
-        if (inValue_) append(value_);
-        if (inText_ && !inPhonetic_) append(inline_);
+        if (inValue_) AppendCellText(value_, text);
+        if (inText_ && !inPhonetic_) AppendCellText(inline_, text);
     }
 
 private:
@@ -380,16 +374,14 @@ Result<Done> ParsePart(const ZipEntries& zip, const std::string& name, Part& par
 
 }  // namespace
 
-Result<WorkbookTable> ReadXlsx(std::string_view bytes, std::string_view wanted) {
-    auto zip = ZipEntries::Open(bytes);
-    if (!zip) return Failure{zip.error()};
+Result<WorkbookTable> ReadXlsx(const ZipEntries& zip, std::string_view wanted) {
     WorkbookPart workbook;
-    if (auto done = ParsePart(*zip, "xl/workbook.xml", workbook, false); !done) {
+    if (auto done = ParsePart(zip, "xl/workbook.xml", workbook, false); !done) {
         return Failure{done.error()};
     }
     if (workbook.tooLarge) return Failure{kWorkbookTooLarge};
     Relationships relations;
-    if (auto done = ParsePart(*zip, "xl/_rels/workbook.xml.rels", relations, false); !done) {
+    if (auto done = ParsePart(zip, "xl/_rels/workbook.xml.rels", relations, false); !done) {
         return Failure{done.error()};
     }
     WorkbookTable result;
@@ -406,17 +398,17 @@ Result<WorkbookTable> ReadXlsx(std::string_view bytes, std::string_view wanted) 
         return Failure{"файл поврежден: в книге не найден лист «" + result.sheets[*chosen] + "»"};
     }
     SharedStrings strings;
-    if (auto done = ParsePart(*zip, "xl/sharedStrings.xml", strings, true, kWorkbookPartBytes);
+    if (auto done = ParsePart(zip, "xl/sharedStrings.xml", strings, true, kWorkbookPartBytes);
         !done) {
         return Failure{done.error()};
     }
     if (strings.tooLarge) return Failure{kWorkbookTooLarge};
     Styles styles;
-    if (auto done = ParsePart(*zip, "xl/styles.xml", styles, true); !done) {
+    if (auto done = ParsePart(zip, "xl/styles.xml", styles, true); !done) {
         return Failure{done.error()};
     }
     SheetPart sheet(strings.strings, styles.cellStyles, workbook.from1904);
-    if (auto done = ParsePart(*zip, PartName(target->second), sheet, false, kWorkbookPartBytes);
+    if (auto done = ParsePart(zip, PartName(target->second), sheet, false, kWorkbookPartBytes);
         !done) {
         return Failure{done.error()};
     }

@@ -14,8 +14,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
-#include <set>
 
 #include "calc/text/russian_plural.h"
 #include "files/import/event_values.h"
@@ -49,8 +47,8 @@ QString Q(const std::string& text) {
 /// A message that starts by saying that nothing was imported, as it
 /// would be said before an import.
 QString WithoutRefusal(const std::string& message) {
-    static const std::string kRefusal = "Таблица не импортирована: ";
-    QString text = Q(message.starts_with(kRefusal) ? message.substr(kRefusal.size()) : message);
+    const std::string_view refusal = files::kTableNotImported;
+    QString text = Q(message.starts_with(refusal) ? message.substr(refusal.size()) : message);
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
 }
@@ -69,17 +67,6 @@ QString Shown(const files::SourceCell& cell, const TextContext& context) {
             break;
     }
     return Q(cell.text);
-}
-
-/// Days that hold several events, in the rows read.
-int64_t DaysWithSeveral(const files::ImportedEvents& events) {
-    std::set<double> seen;
-    std::set<double> several;
-    for (const auto& row : events.rows) {
-        const double day = std::trunc(row.values.dateTime);
-        if (!seen.insert(day).second) several.insert(day);
-    }
-    return static_cast<int64_t>(several.size());
 }
 
 }  // namespace
@@ -353,7 +340,7 @@ void ImportDialog::update() {
             if (count != read) {
                 total += QStringLiteral(" События одного дня объединены: останется %1.")
                              .arg(Q(CountOf(count, nouns::kEvent)));
-            } else if (const int64_t days = DaysWithSeveral(*events)) {
+            } else if (const int64_t days = files::DaysWithSeveralEvents(*events)) {
                 total += QStringLiteral(
                              " В %1 по нескольку событий; их можно объединить: «События одного "
                              "дня».")
