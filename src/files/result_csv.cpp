@@ -4,6 +4,8 @@
 #include "calc/text/text_conversions.h"
 
 namespace torv::files {
+namespace {
+
 std::string CsvField(const std::string& text, char separator) {
     if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) {
         return text;
@@ -17,6 +19,17 @@ std::string CsvField(const std::string& text, char separator) {
     return quoted;
 }
 
+}  // namespace
+
+std::string CsvLine(const std::vector<std::string>& fields, char separator) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += separator;
+        line += CsvField(fields[i], separator);
+    }
+    return line + "\r\n";
+}
+
 char CsvSeparator(const RegionalSettings& settings) {
     return settings.decimalSeparator == "," ? ';' : ',';
 }
@@ -25,19 +38,12 @@ std::string ResultsCsv(const RunRecord& record, const ExportHeaders& headers,
                        const RegionalSettings& settings) {
     const char separator = CsvSeparator(settings);
     std::string out = "\xEF\xBB\xBF";
-    auto line = [&](const std::string& a, const std::string& b, const std::string& c) {
-        out += CsvField(a, separator);
-        out += separator;
-        out += CsvField(b, separator);
-        out += separator;
-        out += CsvField(c, separator);
-        out += "\r\n";
-    };
-    line(headers.result[0], headers.result[1], headers.result[2]);
+    out += CsvLine({headers.result[0], headers.result[1], headers.result[2]}, separator);
     for (const RecordedEvent& event : record.events) {
-        line(DateTimeToText(event.day + kDayEpoch, settings),
-             ShortestNumberText(event.total, settings),
-             ShortestNumberText(event.Level(kLevelCount), settings));
+        out += CsvLine({DateTimeToText(event.day + kDayEpoch, settings),
+                        ShortestNumberText(event.total, settings),
+                        ShortestNumberText(event.Level(kLevelCount), settings)},
+                       separator);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "calc/run/run_record.h"
 #include "files/result_export.h"
@@ -12,9 +13,9 @@ namespace torv::files {
 /// encoding), ';' between fields and the decimal comma when the user's
 /// decimal separator is a comma, otherwise ','; dates in the user's short
 /// date format, values with the digits that give back the run's doubles.
-/// A field of a CSV line, quoted per RFC 4180 when it holds the separator,
-/// a quote or a line end.
-std::string CsvField(const std::string& text, char separator);
+/// The fields as one CSV line, ended by CR LF, each quoted per RFC 4180 when
+/// it holds the separator, a quote or a line end.
+std::string CsvLine(const std::vector<std::string>& fields, char separator);
 
 /// The field separator of the CSV files written for `settings`: ';' where
 /// the decimal separator is a comma, as spreadsheets expect.

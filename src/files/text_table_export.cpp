@@ -15,16 +15,8 @@ std::string Csv(const std::vector<std::string>& headers,
                 const std::vector<std::vector<std::string>>& rows,
                 const RegionalSettings& settings) {
     const char separator = CsvSeparator(settings);
-    std::string out = "\xEF\xBB\xBF";
-    const auto line = [&](const std::vector<std::string>& cells) {
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c > 0) out += separator;
-            out += CsvField(cells[c], separator);
-        }
-        out += "\r\n";
-    };
-    line(headers);
-    for (const auto& row : rows) line(row);
+    std::string out = "\xEF\xBB\xBF" + CsvLine(headers, separator);
+    for (const auto& row : rows) out += CsvLine(row, separator);
     return out;
 }
 
