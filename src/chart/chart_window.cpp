@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -355,9 +354,7 @@ bool ChartWindow::showsNoRun() const {
 
 std::optional<QString> ChartWindow::saveImage(const QString& path) {
     QCustomPlot* plot = currentPlot();
-    // A PDF is a page to print: A4 across; pictures keep the view's size.
-    const bool pdf = ImageFormatOfPath(path) == ImageFormat::Pdf;
-    return SavePlotImage(*plot, path, pdf ? kA4LandscapePoints : plot->size());
+    return SavePlotImage(*plot, path, SavedPlotSize(*plot, path));
 }
 
 void ChartWindow::copyImage() {
@@ -382,21 +379,11 @@ void ChartWindow::saveImageAs() {
     if (!record_) return;
     static const QString kNames[] = {QStringLiteral("прогноз"), QStringLiteral("спектр"),
                                      QStringLiteral("событие")};
-    const QString png = QStringLiteral("Изображение PNG (*.png)");
-    const QString svg = QStringLiteral("Рисунок SVG (*.svg)");
-    const QString pdf = QStringLiteral("Документ PDF (*.pdf)");
-    QString filter = png;
-    QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить изображение"),
-        kNames[std::clamp(tabs_->currentIndex(), 0, 2)] + QStringLiteral(".png"),
-        png + QStringLiteral(";;") + svg + QStringLiteral(";;") + pdf, &filter);
-    if (path.isEmpty()) return;
-    if (!ImageFormatOfPath(path)) {
-        path += filter == svg   ? QStringLiteral(".svg")
-                : filter == pdf ? QStringLiteral(".pdf")
-                                : QStringLiteral(".png");
+    if (const auto error = AskAndSavePlotImage(
+            this, *currentPlot(),
+            kNames[std::clamp(tabs_->currentIndex(), 0, 2)] + QStringLiteral(".png"))) {
+        emit failed(*error);
     }
-    if (const auto error = saveImage(path)) emit failed(*error);
 }
 
 void ChartWindow::fillStrongestPeaks() {

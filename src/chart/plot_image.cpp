@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
@@ -93,6 +94,28 @@ std::optional<QString> SavePlotImage(QCustomPlot& plot, const QString& path, QSi
     }
     buffer.close();
     return WriteFileBytes(path, bytes);
+}
+
+QSize SavedPlotSize(const QCustomPlot& plot, const QString& path) {
+    return ImageFormatOfPath(path) == ImageFormat::Pdf ? kA4LandscapePoints : plot.size();
+}
+
+std::optional<QString> AskAndSavePlotImage(QWidget* parent, QCustomPlot& plot,
+                                           const QString& suggestedName) {
+    const QString png = QStringLiteral("Изображение PNG (*.png)");
+    const QString svg = QStringLiteral("Рисунок SVG (*.svg)");
+    const QString pdf = QStringLiteral("Документ PDF (*.pdf)");
+    QString filter = png;
+    QString path = QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Сохранить изображение"), suggestedName,
+        png + QStringLiteral(";;") + svg + QStringLiteral(";;") + pdf, &filter);
+    if (path.isEmpty()) return std::nullopt;
+    if (!ImageFormatOfPath(path)) {
+        path += filter == svg   ? QStringLiteral(".svg")
+                : filter == pdf ? QStringLiteral(".pdf")
+                                : QStringLiteral(".png");
+    }
+    return SavePlotImage(plot, path, SavedPlotSize(plot, path));
 }
 
 std::optional<QString> WriteFileBytes(const QString& path, const QByteArray& bytes) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QCustomPlot;
+class QWidget;
 
 namespace torv {
 
@@ -26,6 +27,16 @@ QString UnknownImageFormatMessage(const QString& path);
 /// extension (a PDF page of `size` points). The file is replaced only when
 /// the whole picture is written; returns the message of what failed.
 std::optional<QString> SavePlotImage(QCustomPlot& plot, const QString& path, QSize size);
+
+/// The size a picture of `plot` is saved at: an A4 page for a PDF, which is
+/// a page to print; the view's size for a PNG or SVG.
+QSize SavedPlotSize(const QCustomPlot& plot, const QString& path);
+
+/// Asks where to save the plot's picture (PNG, SVG or PDF, the extension
+/// of the chosen filter added to a name without one) and saves it there at
+/// SavedPlotSize; the message of what failed, none when saved or cancelled.
+std::optional<QString> AskAndSavePlotImage(QWidget* parent, QCustomPlot& plot,
+                                           const QString& suggestedName);
 
 /// A drawing made in memory, written to `path` as every file of the
 /// program is; the message of what failed.

@@ -405,12 +405,7 @@ QCustomPlot* HindcastWindow::currentPlot() const {
 void HindcastWindow::saveImageAs() {
     QCustomPlot* plot = currentPlot();
     if (!plot) plot = diagram_;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить изображение"), QStringLiteral("Проверка.png"),
-        QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg);;Документ PDF (*.pdf)"));
-    if (path.isEmpty()) return;
-    const bool pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
-    if (const auto error = SavePlotImage(*plot, path, pdf ? kA4LandscapePoints : plot->size())) {
+    if (const auto error = AskAndSavePlotImage(this, *plot, QStringLiteral("Проверка.png"))) {
         emit failed(*error);
     }
 }
