@@ -130,15 +130,15 @@ void RunForm::RunRows(const std::vector<InputRow>& rows, CivilDate today,
 }
 
 RunInput RunForm::ReadInput(CivilDate today, std::string_view threshold,
-                            const std::vector<InputRow>* rows) const {
+                            const std::vector<InputRow>* rows, TextPlace* place) const {
     const TextContext text{settings_, today};
-    RunInput input = ReadRunFields(endDate_, threshold, text);
+    RunInput input = ReadRunFields(endDate_, threshold, text, place);
     if (rows) {
         CheckInputRowCount(static_cast<int64_t>(rows->size()));
         input.rows = *rows;
     } else {
         CellTable encoded(1, 2);  // the encoded dates, which nobody shows
-        ReadRunRows(inputCount_, input_, encoded, text, input);
+        ReadRunRows(inputCount_, input_, encoded, text, input, place);
     }
     return input;
 }

@@ -99,8 +99,10 @@ public:
     /// `threshold` for the threshold field's text, converted as it converts,
     /// without calculating: for a check of the forecast on the history.
     /// Throws as a run does, and changes nothing of the form.
+    /// `place`, when given, gets where the text stands that did not convert.
     RunInput ReadInput(CivilDate today, std::string_view threshold,
-                       const std::vector<InputRow>* rows = nullptr) const;
+                       const std::vector<InputRow>* rows = nullptr,
+                       TextPlace* place = nullptr) const;
 
     /// Where the text stands that ended the latest run, when a text did:
     /// the field or cell to show the user (a count outside the capacities

@@ -100,6 +100,9 @@ private slots:
         QVERIFY(box.shown);
         QCOMPARE(box.text, QString("'' is not a valid date and time."));
         QVERIFY(!hindcast->running());
+        QCOMPARE(hindcast->summary(),
+                 QString("Проверка не запущена: не читается дата окончания прогноза в главном "
+                         "окне.\n'' is not a valid date and time."));
         QVERIFY(window.session().RecordIsLatest());
     }
 };

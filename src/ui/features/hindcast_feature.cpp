@@ -23,8 +23,8 @@ HindcastFeature::~HindcastFeature() = default;
 void HindcastFeature::open() {
     if (!hindcast_) {
         hindcast_ = std::make_unique<HindcastWindow>(
-            window_.settings(), [this](const std::string& threshold) {
-                return window_.form().ReadInput(Today(), threshold);
+            window_.settings(), [this](const std::string& threshold, TextPlace* place) {
+                return window_.form().ReadInput(Today(), threshold, nullptr, place);
             });
         connect(hindcast_.get(), &HindcastWindow::failed, this,
                 [](const QString& message) { ShowErrorReport(message.toStdString()); });

@@ -43,6 +43,25 @@ struct Outcome {
     bool cancelled = false;
 };
 
+/// The text a check could not read, as the user finds it.
+QString PlaceName(const TextPlace& place) {
+    switch (place.kind) {
+        case TextPlace::EndDate:
+            return QStringLiteral("дата окончания прогноза в главном окне");
+        case TextPlace::Threshold:
+            return QStringLiteral("порог");
+        case TextPlace::Count:
+            return QStringLiteral("количество вводных данных в главном окне");
+        case TextPlace::InputCell:
+            return QStringLiteral("%1 в строке %2 вводных данных")
+                .arg(place.col == 0 ? QStringLiteral("дата") : QStringLiteral("значение"))
+                .arg(place.row);
+        case TextPlace::None:
+            break;
+    }
+    return QStringLiteral("текст главного окна");
+}
+
 QSpinBox* Spin(QWidget* parent, int low, int high, int value, const char* name) {
     auto* box = new QSpinBox(parent);
     box->setRange(low, high);
@@ -179,10 +198,13 @@ void HindcastWindow::takeFields(const QString& threshold, std::optional<int32_t>
 void HindcastWindow::start() {
     if (running_) return;
     RunInput input;
+    TextPlace place;
     try {
-        input = input_(threshold_->text().toStdString());
+        input = input_(threshold_->text().toStdString(), &place);
     } catch (const Error& e) {
-        summary_->setText(Q(ErrorBoxText(e.message())));
+        summary_->setText(
+            QStringLiteral("Проверка не запущена: не читается %1.\n").arg(PlaceName(place)) +
+            Q(ErrorBoxText(e.message())));
         emit failed(Q(ErrorBoxText(e.message())));
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "calc/hindcast/hindcast.h"
 #include "calc/text/regional_settings.h"
+#include "form/run_form.h"
 
 class QCPTextElement;
 class QCustomPlot;
@@ -35,7 +36,7 @@ public:
     /// `input` gives the history as the main window would run it now with
     /// the threshold text given; it throws the Error of a text that does
     /// not convert.
-    using InputReader = std::function<RunInput(const std::string& threshold)>;
+    using InputReader = std::function<RunInput(const std::string& threshold, TextPlace* place)>;
     HindcastWindow(RegionalSettings settings, InputReader input, QWidget* parent = nullptr);
     ~HindcastWindow() override;
 
