@@ -2,6 +2,8 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 WINDOWS_BUILD ?= build-windows
+# Where the libraries and Qt built for Windows are kept between builds.
+WINDOWS_SDK ?= $(HOME)/.cache/torv-windows
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -35,12 +37,15 @@ bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-error-box-bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-chart-bench
 
-# The calculation and the window's texts cross-built for 64-bit Windows and
-# their tests run under Wine, in a Wine prefix of their own.
+# Everything but the window cross-built for 64-bit Windows, with the
+# libraries built from Debian's sources into $(WINDOWS_SDK), and the tests
+# run under Wine, in a Wine prefix of their own.
 windows-test:
 	@./scripts/install-windows-deps.sh
+	@./scripts/windows/build-libs.sh $(WINDOWS_SDK)
 	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTORV_CORE_ONLY=ON >/dev/null
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DTORV_WINDOWS_PREFIX=$(WINDOWS_SDK)/prefix -DTORV_BUILD_UI=OFF -DTORV_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wine64 wineboot --init
 	WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine \

@@ -11,6 +11,7 @@
 #include "cli_options.h"
 #include "file_input.h"
 #include "files/import/event_table.h"
+#include "files/path_text.h"
 #include "files/result_export.h"
 #include "files/session_settings.h"
 #include "form/error_text.h"
@@ -181,7 +182,7 @@ std::string RunText(const CliOptions& options, const RunForm& form) {
 /// What exports and reports say of the run.
 files::RunFacts RunFactsOf(const CliOptions& options) {
     const std::string& source = !options.sessionFile.empty() ? options.sessionFile : options.file;
-    return {source == "-" ? std::string() : std::filesystem::path(source).filename().string(),
+    return {source == "-" ? std::string() : files::PathText(files::PathFromText(source).filename()),
             TORV_VERSION};
 }
 
@@ -205,7 +206,7 @@ int WriteFiles(const CliOptions& options, const RunForm& form, std::ostream& err
     if (!options.exportFile.empty()) {
         const auto exported =
             files::ExportResults(*record, files::WindowExportHeaders(), form.Settings(),
-                                 RunFactsOf(options), options.exportFile);
+                                 RunFactsOf(options), files::PathFromText(options.exportFile));
         if (!exported) {
             err << "torv-cli: " << exported.error() << "\n";
             return kExitUsage;

@@ -203,6 +203,9 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
     SettingsFlags& s = options.settingsFlags;
 
     CLI::App app("", "torv-cli");
+    // The same options on every system: on Windows a file's path may start
+    // with a slash too, which must not read as an option of the /x kind.
+    app.allow_windows_style_options(false);
     app.footer(
         "Выполняет расчет прогноза окна torv по текстам из аргументов и файлу строк.\n"
         "Код завершения: 0 — расчет выполнен; 1 — расчет завершился ошибкой (ее текст в "

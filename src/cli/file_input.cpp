@@ -4,12 +4,14 @@
 #include "files/file_bytes.h"
 #include "files/import/column_guess.h"
 #include "files/import/workbook.h"
+#include "files/path_text.h"
 #include "files/session_format.h"
 
 namespace torv::cli {
 
 files::Result<FormTexts> ReadSessionFile(const std::string& path) {
-    auto bytes = files::ReadFileBytes(path, std::size_t{256} << 20, files::FileKinds::Readable);
+    auto bytes = files::ReadFileBytes(files::PathFromText(path), std::size_t{256} << 20,
+                                      files::FileKinds::Readable);
     if (!bytes) return files::Failure{bytes.error()};
     return files::SessionFromJson(*bytes);
 }

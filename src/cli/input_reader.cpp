@@ -4,6 +4,7 @@
 #include <new>
 
 #include "files/file_bytes.h"
+#include "files/path_text.h"
 
 namespace torv::cli {
 
@@ -65,7 +66,8 @@ std::optional<std::string> ReadAll(std::istream& in, std::string& error) {
 
 std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
     try {
-        auto bytes = files::ReadFileBytes(path, kMaxInputBytes, files::FileKinds::Readable);
+        auto bytes = files::ReadFileBytes(files::PathFromText(path), kMaxInputBytes,
+                                          files::FileKinds::Readable);
         if (!bytes) {
             error = bytes.error();
             return std::nullopt;

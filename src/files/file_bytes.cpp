@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cerrno>
 #include <functional>
@@ -15,12 +18,15 @@ namespace torv::files {
 
 namespace {
 
-Result<std::string> ReadAllBytes(int fd, const std::filesystem::path& path, std::size_t maxBytes,
+/// The bytes that successive calls of `read` give (the count read, 0 at the
+/// end, -1 with errno set on failure).
+Result<std::string> ReadAllBytes(const std::function<long long(char*, std::size_t)>& read,
+                                 const std::filesystem::path& path, std::size_t maxBytes,
                                  const std::function<Failure(int)>& failure) {
     std::string bytes;
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const long long got = read(buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
             return failure(errno);
@@ -35,14 +41,59 @@ Result<std::string> ReadAllBytes(int fd, const std::filesystem::path& path, std:
     return bytes;
 }
 
+Failure ReadFailure(const std::filesystem::path& path, int error) {
+    return Failure{"Не удалось прочитать файл " + QuotedFileName(path) + ": " +
+                   SystemErrorText(error)};
+}
+
+Failure NotRegularFileFailure(const std::filesystem::path& path) {
+    return Failure{"Файл " + QuotedFileName(path) +
+                   " не открыт: это не обычный файл, а канал или устройство"};
+}
+
 }  // namespace
+
+#ifdef _WIN32
 
 Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
                                   FileKinds kinds) {
-    const auto failure = [&](int error) {
-        return Failure{"Не удалось прочитать файл " + QuotedFileName(path) + ": " +
-                       SystemErrorText(error)};
+    const auto failure = [&](int error) { return ReadFailure(path, error); };
+    // Shared with every other writer: a table open in a spreadsheet reads.
+    const HANDLE file = ::CreateFileW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return failure(ErrnoOfWindowsError(::GetLastError()));
+    struct Closer {
+        HANDLE handle;
+        ~Closer() { ::CloseHandle(handle); }
+    } closer{file};
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
+    if (disk && ::GetFileInformationByHandle(file, &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return failure(EISDIR);
+    }
+    if (kinds == FileKinds::Regular && !disk) return NotRegularFileFailure(path);
+    const auto read = [&](char* buffer, std::size_t size) -> long long {
+        DWORD got = 0;
+        if (::ReadFile(file, buffer, static_cast<DWORD>(size), &got, nullptr)) return got;
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+        errno = ErrnoOfWindowsError(error);
+        return -1;
     };
+    try {
+        return ReadAllBytes(read, path, maxBytes, failure);
+    } catch (const std::bad_alloc&) {
+        return failure(ENOMEM);
+    }
+}
+
+#else
+
+Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
+                                  FileKinds kinds) {
+    const auto failure = [&](int error) { return ReadFailure(path, error); };
     // Opened without waiting for a writer, when only regular files are read.
     const int nonblocking = kinds == FileKinds::Regular ? O_NONBLOCK : 0;
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | nonblocking));
@@ -50,17 +101,18 @@ Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return failure(errno);
     if (S_ISDIR(info.st_mode)) return failure(EISDIR);
-    if (kinds == FileKinds::Regular && !S_ISREG(info.st_mode)) {
-        return Failure{"Файл " + QuotedFileName(path) +
-                       " не открыт: это не обычный файл, а канал или устройство"};
-    }
+    if (kinds == FileKinds::Regular && !S_ISREG(info.st_mode)) return NotRegularFileFailure(path);
     if (nonblocking) ::fcntl(file.get(), F_SETFL, 0);
     try {
-        return ReadAllBytes(file.get(), path, maxBytes, failure);
+        const auto read = [&](char* buffer, std::size_t size) -> long long {
+            return ::read(file.get(), buffer, size);
+        };
+        return ReadAllBytes(read, path, maxBytes, failure);
     } catch (const std::bad_alloc&) {
         return failure(ENOMEM);
     }
 }
 
+#endif
 
 }  // namespace torv::files

@@ -2,6 +2,7 @@
 
 #include "calc/text/letter_case.h"
 #include "files/atomic_file.h"
+#include "files/path_text.h"
 #include "files/result_csv.h"
 #include "files/result_ics.h"
 #include "files/result_xlsx.h"
@@ -16,7 +17,7 @@ ExportHeaders WindowExportHeaders() {
 }
 
 std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& path) {
-    const std::string extension = ToLowerText(path.extension().string());
+    const std::string extension = ToLowerText(PathText(path.extension()));
     if (extension == ".csv") return ExportFormat::Csv;
     if (extension == ".xlsx") return ExportFormat::Xlsx;
     if (extension == ".ics") return ExportFormat::Ics;

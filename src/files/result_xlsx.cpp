@@ -10,6 +10,7 @@
 #include "calc/base/run_limits.h"
 #include "files/c_locale_scope.h"
 #include "files/excel_formats.h"
+#include "files/path_text.h"
 #include "files/xlsx_exact_numbers.h"
 
 namespace torv::files {
@@ -58,7 +59,7 @@ Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& head
                               const RegionalSettings& settings, const RunFacts& facts,
                               const std::filesystem::path& path) {
     const CLocaleScope cLocale;
-    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_workbook* book = workbook_new(PathText(path).c_str());
     if (!book) return WorkbookNotWritten("не создается файл");
 
     // Headers wrap within their columns, so that they show whole.

@@ -6,6 +6,7 @@
 #include "files/atomic_file.h"
 #include "files/c_locale_scope.h"
 #include "files/import/event_values.h"
+#include "files/path_text.h"
 #include "files/result_csv.h"
 
 namespace torv::files {
@@ -24,7 +25,7 @@ Result<Done> WriteXlsx(const std::vector<std::string>& headers,
                        const std::vector<std::vector<std::string>>& rows, const std::string& name,
                        const RegionalSettings& settings, const std::filesystem::path& path) {
     const CLocaleScope cLocale;
-    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_workbook* book = workbook_new(PathText(path).c_str());
     if (!book) return Failure{"книга не записана: не создается файл"};
     lxw_worksheet* sheet = workbook_add_worksheet(book, name.c_str());
     lxw_format* bold = workbook_add_format(book);
@@ -58,7 +59,7 @@ Result<Done> ExportTextTable(const std::vector<std::string>& headers,
                              const std::vector<std::vector<std::string>>& rows,
                              const std::string& sheet, const RegionalSettings& settings,
                              const std::filesystem::path& path) {
-    const std::string name = ToLowerText(path.filename().string());
+    const std::string name = ToLowerText(PathText(path.filename()));
     if (name.ends_with(".csv")) return WriteFileAtomically(path, Csv(headers, rows, settings));
     if (!name.ends_with(".xlsx")) {
         return Failure{"имя файла должно оканчиваться на .csv или .xlsx"};

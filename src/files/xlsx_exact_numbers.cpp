@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/path_text.h"
+
 namespace torv::files {
 
 Failure WorkbookNotWritten(const std::string& what) {
@@ -81,7 +83,7 @@ struct ArchiveCloser {
 Result<Done> WriteExactNumbers(const std::filesystem::path& workbook,
                                const std::vector<std::vector<XlsxNumber>>& sheets) {
     int error = 0;
-    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(workbook.c_str(), 0, &error));
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(PathText(workbook).c_str(), 0, &error));
     if (!archive) return WorkbookNotWritten("не открывается записанный файл");
     // The new texts must live until the archive is closed.
     std::vector<std::string> texts;

@@ -174,15 +174,18 @@ TEST(Cli, BadFilesGiveAClearMessageAndStatus2) {
         std::string path;
         const char* message;
     } cases[] = {
-        {"not text", WriteTemp("binary", std::string("01.01.2020\t1\n\0\x01\x02", 15)),
+        {"not text", WriteTemp("binary", std::string("01.01.2020\t1\n\0\x01\x02", 15)).string(),
          "torv-cli: входные данные не текст: в них есть нулевые байты\n"},
-        {"empty", WriteTemp("empty", ""), "torv-cli: во входных данных нет ни одной строки\n"},
-        {"million lines", WriteTemp("million", million),
+        {"empty", WriteTemp("empty", "").string(),
+         "torv-cli: во входных данных нет ни одной строки\n"},
+        {"million lines", WriteTemp("million", million).string(),
          "torv-cli: во входных данных 1000000 строк, а расчет читает не больше 20000 строк "
          "вводных данных\n"},
         {"missing", "/nonexistent/rows.tsv",
          "torv-cli: Не удалось прочитать файл «rows.tsv»: нет такого файла или папки\n"},
+#ifndef _WIN32
         {"endless", "/dev/zero", "torv-cli: Файл «zero» слишком велик: читаются файлы до 256 МБ\n"},
+#endif
         {"directory", ::testing::TempDir(), nullptr},
     };
     for (const auto& c : cases) {
@@ -206,6 +209,8 @@ TEST(Cli, BadFilesGiveAClearMessageAndStatus2) {
 TEST(Cli, EndlessInputUnderAMemoryLimitEndsWithAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "a POSIX shell's limits and /dev/zero";
 #else
     for (const char* limit : {"", "ulimit -v 700000; "}) {
         for (const char* source : {"/dev/zero", "-"}) {

@@ -89,8 +89,16 @@ TEST(Golden, RunsReproduceTheCheckedInOutputs) {
                 EXPECT_EQ(both.substr(both.size() - tail.size()), tail) << "replayed levels";
             }
             // The program itself, with the settings of its environment overridden.
+#ifdef _WIN32
+            // cmd.exe: the whole line quoted once more, each argument in
+            // double quotes.
+            std::string command = std::string("\"\"") + TORV_CLI_PATH + "\"";
+            for (const std::string& a : args) command += " \"" + a + "\"";
+            command += "\"";
+#else
             std::string command = std::string("LC_ALL=C ") + TORV_CLI_PATH;
             for (const std::string& a : args) command += " '" + a + "'";
+#endif
             int status = 0;
             const std::string printed = torv::testing::CommandOutput(command, status);
             EXPECT_EQ(status, 0);

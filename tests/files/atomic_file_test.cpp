@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <string>
 
 #include "files/file_bytes.h"
+#include "files/path_text.h"
 
 namespace torv::files {
 namespace {
@@ -49,12 +53,16 @@ TEST_F(AtomicFileTest, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {
     const fs::path target = dir_ / "session.torv";
     ASSERT_TRUE(WriteFileAtomically(target, "first").ok());
     EXPECT_EQ(Content(target), "first");
+#ifndef _WIN32
     ::chmod(target.c_str(), 0640);
+#endif
     ASSERT_TRUE(WriteFileAtomically(target, std::string(1 << 20, 'x')).ok());
     EXPECT_EQ(Content(target), std::string(1 << 20, 'x'));
+#ifndef _WIN32
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+#endif
     ExpectOnly("session.torv");
     const auto read = ReadFileBytes(target);
     ASSERT_TRUE(read.ok());
@@ -67,11 +75,11 @@ TEST_F(AtomicFileTest, AnInterruptedWriteLeavesTheOldFileWhole) {
 
     // A writer that dies halfway through.
     EXPECT_THROW((void)WriteFileAtomicallyByPath(target,
-                                           [](const fs::path& temporary) -> Result<Done> {
-                                               std::ofstream(temporary, std::ios::binary)
-                                                   << "half of";
-                                               throw std::runtime_error("disk pulled out");
-                                           }),
+                                                 [](const fs::path& temporary) -> Result<Done> {
+                                                     std::ofstream(temporary, std::ios::binary)
+                                                         << "half of";
+                                                     throw std::runtime_error("disk pulled out");
+                                                 }),
                  std::runtime_error);
     EXPECT_EQ(Content(target), "the old file, whole");
     ExpectOnly("results.xlsx");
@@ -79,9 +87,9 @@ TEST_F(AtomicFileTest, AnInterruptedWriteLeavesTheOldFileWhole) {
     // A writer that reports its failure.
     const auto failed =
         WriteFileAtomicallyByPath(target, [](const fs::path& temporary) -> Result<Done> {
-        std::ofstream(temporary, std::ios::binary) << "half of";
-        return Failure{"на диске нет места"};
-    });
+            std::ofstream(temporary, std::ios::binary) << "half of";
+            return Failure{"на диске нет места"};
+        });
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error(), "на диске нет места");
     EXPECT_EQ(Content(target), "the old file, whole");
@@ -98,6 +106,7 @@ TEST_F(AtomicFileTest, FailuresSayWhatAndWhy) {
     ASSERT_TRUE(WriteFileAtomically(dir_ / "big.csv", std::string(3 << 20, 'x')).ok());
     EXPECT_EQ(ReadFileBytes(dir_ / "big.csv", 2 << 20).error(),
               "Файл «big.csv» слишком велик: читаются файлы до 2 МБ");
+#ifndef _WIN32
     // A folder the process may not write into, where permissions apply.
     if (::geteuid() != 0) {
         const fs::path locked = dir_ / "locked";
@@ -109,8 +118,31 @@ TEST_F(AtomicFileTest, FailuresSayWhatAndWhy) {
         ::chmod(locked.c_str(), 0755);
         EXPECT_EQ(Content(locked / "old.torv"), "old");
     }
+#endif
 }
 
+// Names in Cyrillic, in a folder named so, are written, replaced and read.
+TEST_F(AtomicFileTest, CyrillicNamesAreWrittenAndRead) {
+    const fs::path folder = dir_ / PathFromText("Документы");
+    fs::create_directory(folder);
+    const fs::path target = folder / PathFromText("Сеанс №1.torv");
+    ASSERT_TRUE(WriteFileAtomically(target, "первый").ok());
+    ASSERT_TRUE(WriteFileAtomically(target, "второй").ok());
+    const auto read = ReadFileBytes(target);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(*read, "второй");
+    const auto byPath = WriteFileAtomicallyByPath(
+        folder / PathFromText("Итоги.csv"), [](const fs::path& temporary) -> Result<Done> {
+            std::ofstream(temporary, std::ios::binary) << "по имени";
+            return Done{};
+        });
+    ASSERT_TRUE(byPath.ok()) << byPath.error();
+    EXPECT_EQ(Content(folder / PathFromText("Итоги.csv")), "по имени");
+    EXPECT_EQ(ReadFileBytes(folder / PathFromText("Нет.csv")).error(),
+              "Не удалось прочитать файл «Нет.csv»: нет такого файла или папки");
+}
+
+#ifndef _WIN32
 // A target that is a link is written where the link points; the link stays.
 TEST_F(AtomicFileTest, ALinkIsWrittenWhereItPoints) {
     const fs::path real = dir_ / "real.torv";
@@ -134,18 +166,23 @@ TEST_F(AtomicFileTest, ALinkIsWrittenWhereItPoints) {
     fs::create_symlink("a", dir_ / "b");
     EXPECT_FALSE(WriteFileAtomically(dir_ / "a", "x").ok());
 }
+#endif
 
 // Read-only files and what is no regular file are refused, as an editor
 // refuses them, whoever runs the program; nothing changes.
 TEST_F(AtomicFileTest, ReadOnlyTargetsAndOtherKindsAreRefused) {
     const fs::path target = dir_ / "kept.xlsx";
     ASSERT_TRUE(WriteFileAtomically(target, "kept").ok());
-    ::chmod(target.c_str(), 0444);
+    const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(target, writable, fs::perm_options::remove);
     EXPECT_EQ(WriteFileAtomically(target, "new").error(),
               "Файл «kept.xlsx» доступен только для чтения: он не перезаписан. Снимите с него "
               "запрет записи или выберите другое имя");
     EXPECT_EQ(Content(target), "kept");
-    ::chmod(target.c_str(), 0644);
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(WriteFileAtomically(dir_, "x").error(),
+              "Не удалось записать файл «" + PathText(dir_.filename()) + "»: это не обычный файл");
+#ifndef _WIN32
     const fs::path fifo = dir_ / "pipe.csv";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     EXPECT_EQ(WriteFileAtomically(fifo, "x").error(),
@@ -154,8 +191,27 @@ TEST_F(AtomicFileTest, ReadOnlyTargetsAndOtherKindsAreRefused) {
     // Reading one waits for no writer.
     EXPECT_EQ(ReadFileBytes(fifo).error(),
               "Файл «pipe.csv» не открыт: это не обычный файл, а канал или устройство");
+#endif
 }
 
+#ifdef _WIN32
+// A file another program holds open without sharing (a spreadsheet that
+// has it open) is not replaced, and the message says why.
+TEST_F(AtomicFileTest, AFileOpenElsewhereIsKept) {
+    const fs::path target = dir_ / "results.csv";
+    ASSERT_TRUE(WriteFileAtomically(target, "old").ok());
+    const HANDLE held = ::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(WriteFileAtomically(target, "new").error(),
+              "Не удалось записать файл «results.csv»: файл открыт в другой программе");
+    ::CloseHandle(held);
+    EXPECT_EQ(Content(target), "old");
+    ExpectOnly("results.csv");
+}
+#endif
+
+#ifndef _WIN32
 // The new file takes the old one's permission bits, never its set-user-ID,
 // set-group-ID or sticky bits.
 TEST_F(AtomicFileTest, SpecialModeBitsAreNotCarriedOver) {
@@ -210,16 +266,23 @@ TEST_F(AtomicFileTest, ASwappedTemporaryFileIsNeitherWrittenNorRenamed) {
     EXPECT_EQ(Content(target), "by path");
     EXPECT_EQ(Content(victim), "untouched");
 }
+#endif
 
 // What a crash in the middle of a write leaves is removed at the next start,
 // but not a folder another write may be using right now.
 TEST_F(AtomicFileTest, LeftoversOfCrashedWritesAreRemoved) {
     const fs::path old = dir_ / (std::string(kTemporaryFolderPrefix) + "abc123");
+    const fs::path recent = dir_ / (std::string(kTemporaryFolderPrefix) + "def456");
+#ifdef _WIN32
+    // Windows writes through a temporary file, not a folder.
+    std::ofstream(old) << "half";
+    std::ofstream(recent) << "half";
+#else
     fs::create_directory(old);
     std::ofstream(old / "content") << "half";
-    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    const fs::path recent = dir_ / (std::string(kTemporaryFolderPrefix) + "def456");
     fs::create_directory(recent);
+#endif
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
     std::ofstream(dir_ / ".torv-something-else") << "not ours";
     EXPECT_EQ(RemoveLeftoverTemporaryFolders(dir_, std::chrono::minutes(10)), 1);
     EXPECT_FALSE(fs::exists(old));

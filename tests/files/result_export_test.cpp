@@ -165,6 +165,9 @@ std::string IsoDateTime(double value) {
 }
 
 TEST(ResultsXlsx, RealDatesAndTheRunsDoublesBitForBit) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the second reader is Python's, which Windows programs under Wine cannot start";
+#endif
     // Under a locale with a decimal comma, which the C library's printf
     // would follow.
     const char* locale = std::setlocale(LC_ALL, "ru_RU.UTF-8");
@@ -251,6 +254,9 @@ std::vector<std::string> ReadIcs(const fs::path& path) {
 // A calendar holds an all-day entry per event on its date; the entries of
 // the same history keep their identifiers, whatever the threshold.
 TEST(ResultsIcs, AnAllDayEntryPerEventWithStableIdentifiers) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the second reader is Python's, which Windows programs under Wine cannot start";
+#endif
     const auto session = FinishedRun();
     const RunRecord& record = *session->Record();
     ASSERT_FALSE(record.events.empty());

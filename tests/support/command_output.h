@@ -12,14 +12,23 @@ namespace torv::testing {
 /// not be started.
 inline std::string CommandOutput(const std::string& command, int& status) {
     std::string out;
+#ifdef _WIN32
+    // (The command interpreter runs it; the bytes are read untranslated.)
+    FILE* pipe = ::_popen(command.c_str(), "rb");
+#else
     FILE* pipe = ::popen(command.c_str(), "r");
+#endif
     if (!pipe) {
         status = -1;
         return out;
     }
     char buffer[4096];
     while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+#ifdef _WIN32
+    status = ::_pclose(pipe);
+#else
     status = ::pclose(pipe);
+#endif
     return out;
 }
 

@@ -300,14 +300,18 @@ std::string DateSeparatorOfFormat(std::string_view shortDateFormat) {
     return std::string();
 }
 
-CivilDate Today() {
-    const std::time_t now = std::time(nullptr);
+std::tm LocalTimeOf(std::time_t t) {
     std::tm local{};
 #ifdef _WIN32
-    localtime_s(&local, &now);
+    localtime_s(&local, &t);
 #else
-    localtime_r(&now, &local);
+    localtime_r(&t, &local);
 #endif
+    return local;
+}
+
+CivilDate Today() {
+    const std::tm local = LocalTimeOf(std::time(nullptr));
     return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 

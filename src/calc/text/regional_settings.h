@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,9 @@ std::string DateSeparatorOfFormat(std::string_view shortDateFormat);
 /// The local calendar date now: the current year for two-digit years and for
 /// dates without a year.
 CivilDate Today();
+
+/// `t` broken down in the local time zone, on every system.
+std::tm LocalTimeOf(std::time_t t);
 
 /// What the text conversions of a run follow.
 struct TextContext {
