@@ -7,7 +7,7 @@ WINDOWS_SDK ?= $(HOME)/.cache/torv-windows
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test test-release test-asan windows-test bench fuzz format clean package
+.PHONY: deps configure build run test test-release test-asan windows-test windows bench fuzz format clean package
 
 deps:
 	@./scripts/install-deps.sh
@@ -51,6 +51,33 @@ windows-test:
 	WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine \
 	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --timeout 900
 
+# torv for Windows: Qt and the libraries cross-built once into $(WINDOWS_SDK)
+# (Qt takes about 40 minutes the first time), then torv.exe and torv-cli.exe,
+# laid out with their DLLs and packed as an installer and a portable zip in
+# $(WINDOWS_APP_BUILD).
+WINDOWS_APP_BUILD ?= build-windows-app
+VERSION := $(shell awk '/^project.torv VERSION/ {print $$3}' CMakeLists.txt)
+windows:
+	@./scripts/install-windows-deps.sh
+	@./scripts/install-packages.sh nsis qt6-base-dev-tools qt6-translations-l10n
+	@./scripts/windows/build-libs.sh $(WINDOWS_SDK)
+	@./scripts/windows/build-qt.sh $(WINDOWS_SDK)
+	@cmake -S . -B $(WINDOWS_APP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTORV_WINDOWS_STATIC=OFF \
+	    -DTORV_WINDOWS_PREFIX=$(WINDOWS_SDK)/prefix -DTORV_BUILD_BENCH=OFF \
+	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+	@cmake --build $(WINDOWS_APP_BUILD) -j $(JOBS) --target torv torv-cli
+	@./scripts/windows/assemble.sh $(WINDOWS_SDK) $(WINDOWS_APP_BUILD) \
+	    $(WINDOWS_APP_BUILD)/torv-$(VERSION)-windows-x64
+	@cd $(WINDOWS_APP_BUILD) && rm -f torv-$(VERSION)-windows-x64.zip && \
+	    cmake -E tar cf torv-$(VERSION)-windows-x64.zip --format=zip torv-$(VERSION)-windows-x64
+	@makensis -V2 -DVERSION=$(VERSION) \
+	    -DSOURCE=$(abspath $(WINDOWS_APP_BUILD))/torv-$(VERSION)-windows-x64 \
+	    -DOUTFILE=$(abspath $(WINDOWS_APP_BUILD))/torv-$(VERSION)-windows-x64-setup.exe \
+	    data/windows/torv.nsi
+	@ls -l $(WINDOWS_APP_BUILD)/torv-$(VERSION)-windows-x64.zip \
+	    $(WINDOWS_APP_BUILD)/torv-$(VERSION)-windows-x64-setup.exe
+
 # A Debian package of the release build: $(BUILD)/torv_<version>_<arch>.deb
 package: build
 	@cmake --build $(BUILD) --target package
@@ -63,4 +90,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(WINDOWS_APP_BUILD)

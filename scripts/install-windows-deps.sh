@@ -4,6 +4,7 @@
 # GoogleTest sources the tests are built from. Idempotent.
 set -euo pipefail
 
-packages=(g++-mingw-w64-x86-64-posix wine64 googletest cmake ninja-build make)
+packages=(g++-mingw-w64-x86-64-posix wine64 googletest cmake ninja-build make
+          dpkg-dev curl xz-utils python3)
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -42,6 +42,10 @@ bool PrintsAndEnds(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (PrintsAndEnds(argc, argv)) return 0;
     QApplication app(argc, argv);
+#ifdef _WIN32
+    // The window's classic look on Windows.
+    QApplication::setStyle(QStringLiteral("windows"));
+#endif
     torv::InstallQtTranslations();
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {

@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
+#ifdef TORV_SVG
 #include <QSvgGenerator>
+#endif
 #include <filesystem>
 #include <string_view>
 
 #include "files/atomic_file.h"
+#include "files/path_text.h"
 
 namespace torv {
 
@@ -37,6 +40,7 @@ bool WritePicture(QCustomPlot& plot, ImageFormat format, QIODevice& file, QSize 
             return !pixmap.isNull() && pixmap.save(&file, "PNG");
         }
         case ImageFormat::Svg: {
+#ifdef TORV_SVG
             QSvgGenerator svg;
             svg.setOutputDevice(&file);
             svg.setSize(size);
@@ -44,6 +48,9 @@ bool WritePicture(QCustomPlot& plot, ImageFormat format, QIODevice& file, QSize 
             svg.setTitle(kPictureTitle);
             DrawVectorized(plot, svg, size);
             return true;
+#else
+            return false;
+#endif
         }
         case ImageFormat::Pdf: {
             QPdfWriter pdf(&file);
@@ -70,16 +77,25 @@ bool WritePicture(QCustomPlot& plot, ImageFormat format, QIODevice& file, QSize 
 std::optional<ImageFormat> ImageFormatOfPath(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("png")) return ImageFormat::Png;
+#ifdef TORV_SVG
     if (suffix == QLatin1String("svg")) return ImageFormat::Svg;
+#endif
     if (suffix == QLatin1String("pdf")) return ImageFormat::Pdf;
     return std::nullopt;
 }
 
 QString UnknownImageFormatMessage(const QString& path) {
+#ifdef TORV_SVG
     return QStringLiteral(
                "Не понятно, в каком виде сохранить «%1»: имя файла должно "
                "оканчиваться на .png, .svg или .pdf")
         .arg(path);
+#else
+    return QStringLiteral(
+               "Не понятно, в каком виде сохранить «%1»: имя файла должно "
+               "оканчиваться на .png или .pdf")
+        .arg(path);
+#endif
 }
 
 std::optional<QString> SavePlotImage(QCustomPlot& plot, const QString& path, QSize size) {
@@ -106,9 +122,13 @@ std::optional<QString> AskAndSavePlotImage(QWidget* parent, QCustomPlot& plot,
     const QString svg = QStringLiteral("Рисунок SVG (*.svg)");
     const QString pdf = QStringLiteral("Документ PDF (*.pdf)");
     QString filter = png;
-    QString path = QFileDialog::getSaveFileName(
-        parent, QStringLiteral("Сохранить изображение"), suggestedName,
-        png + QStringLiteral(";;") + svg + QStringLiteral(";;") + pdf, &filter);
+#ifdef TORV_SVG
+    const QString filters = png + QStringLiteral(";;") + svg + QStringLiteral(";;") + pdf;
+#else
+    const QString filters = png + QStringLiteral(";;") + pdf;
+#endif
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить изображение"),
+                                                suggestedName, filters, &filter);
     if (path.isEmpty()) return std::nullopt;
     if (!ImageFormatOfPath(path)) {
         path += filter == svg   ? QStringLiteral(".svg")
@@ -120,7 +140,7 @@ std::optional<QString> AskAndSavePlotImage(QWidget* parent, QCustomPlot& plot,
 
 std::optional<QString> WriteFileBytes(const QString& path, const QByteArray& bytes) {
     const auto written = files::WriteFileAtomically(
-        std::filesystem::path(QFile::encodeName(path).toStdString()),
+        files::PathFromText(path.toStdString()),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written) return QString::fromStdString(written.error());
     return std::nullopt;

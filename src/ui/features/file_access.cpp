@@ -9,7 +9,11 @@
 namespace torv {
 
 std::filesystem::path LocalPath(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
 bool ReadyForFiles(const TForm2& window) {

@@ -1,8 +1,8 @@
 #include "ui/features/session_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "files/file_bytes.h"
+#include "files/file_lock.h"
 #include "files/file_messages.h"
 #include "files/session_format.h"
 #include "ui/features/file_access.h"
@@ -47,31 +48,32 @@ SessionStore::SessionStore(QString folder) : folder_(std::move(folder)) {
     }
     path_ = folder_ + QLatin1Char('/') + name + kSuffix;
     lockPath_ = LockOf(path_);
-    lock_ = ::open(LocalPath(lockPath_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+    lock_ = std::make_unique<files::FileLock>(LocalPath(lockPath_));
+    if (lock_->failed()) {
         failure_ = QString::fromStdString(files::SystemErrorText(errno));
-        if (lock_ >= 0) ::close(lock_);
-        lock_ = -1;
+        lock_.reset();
         return;
     }
+#ifdef _WIN32
+    if (!QFileInfo(folder_).isWritable()) {
+        failure_ = QString::fromStdString(files::SystemErrorText(EACCES));
+    }
+#else
     if (::access(LocalPath(folder_).c_str(), W_OK) != 0) {
         failure_ = QString::fromStdString(files::SystemErrorText(errno));
     }
+#endif
 }
 
 SessionStore::~SessionStore() {
-    if (lock_ < 0) return;
+    if (!lock_) return;
     // A window that never wrote its session leaves nothing behind.
     if (!QFile::exists(path_)) QFile::remove(lockPath_);
-    ::close(lock_);
+    lock_.reset();
 }
 
 bool SessionStore::IsLive(const QString& lockPath) {
-    const int fd = ::open(LocalPath(lockPath).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
-    const bool live = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return live;
+    return files::FileLock::IsHeldElsewhere(LocalPath(lockPath));
 }
 
 std::vector<KeptSession> SessionStore::previous() const {

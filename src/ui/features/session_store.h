@@ -3,8 +3,13 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace torv::files {
+class FileLock;
+}
 
 namespace torv {
 
@@ -57,7 +62,7 @@ private:
     QString folder_;
     QString path_;
     QString lockPath_;
-    int lock_ = -1;
+    std::unique_ptr<files::FileLock> lock_;
     std::optional<QString> failure_;
 };
 

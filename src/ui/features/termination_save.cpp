@@ -1,5 +1,30 @@
 #include "ui/features/termination_save.h"
 
+#ifdef _WIN32
+
+#include <QGuiApplication>
+#include <QSessionManager>
+
+namespace torv {
+
+// Windows ends a session with WM_QUERYENDSESSION, which Qt turns into
+// commitDataRequest: what was typed is saved then. The process is ended by
+// the system right after, so the event loop is left alone.
+TerminationSave::TerminationSave(std::function<void()> save, bool endEventLoop)
+    : save_(std::move(save)), endEventLoop_(endEventLoop) {
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+            if (save_) save_();
+        });
+    }
+}
+
+TerminationSave::~TerminationSave() = default;
+
+}  // namespace torv
+
+#else
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -51,3 +76,5 @@ TerminationSave::~TerminationSave() {
 }
 
 }  // namespace torv
+
+#endif

@@ -10,6 +10,7 @@
 
 #include "files/atomic_file.h"
 #include "files/file_bytes.h"
+#include "files/path_text.h"
 
 namespace torv {
 namespace {
@@ -25,7 +26,8 @@ QString KeyOf(const std::vector<std::string>& header) {
 
 QJsonArray Load(const QString& path) {
     if (path.isEmpty()) return {};
-    const auto bytes = files::ReadFileBytes(path.toStdString(), std::size_t{1} << 20);
+    const auto bytes =
+        files::ReadFileBytes(files::PathFromText(path.toStdString()), std::size_t{1} << 20);
     if (!bytes) return {};
     return QJsonDocument::fromJson(QByteArray::fromStdString(*bytes)).array();
 }
@@ -83,7 +85,7 @@ void ImportMemory::remember(const std::vector<std::string>& header,
     }
     QDir().mkpath(QFileInfo(path_).absolutePath());
     // Losing it loses only a convenience: a failure is not worth a message.
-    (void)files::WriteFileAtomically(path_.toStdString(),
+    (void)files::WriteFileAtomically(files::PathFromText(path_.toStdString()),
                                      QJsonDocument(entries).toJson().toStdString());
 }
 

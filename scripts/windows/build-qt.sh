@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# build-qt.sh SDK: cross-builds Qt's base module (shared, as Qt is shipped
+# on Windows) and QCustomPlot from Debian's sources into SDK/prefix, with the
+# build machine's Qt tools (moc, rcc, uic) of the same version. It takes
+# about 40 minutes of two cores, once: a module already built (a stamp in
+# SDK/stamps) is kept.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+sdk=$1
+prefix="$sdk/prefix"
+jobs=${JOBS:-$(nproc)}
+mkdir -p "$prefix" "$sdk/stamps" "$sdk/build"
+
+fetch() { "$repo/scripts/windows/fetch-source.sh" "$sdk" "$1" 2>>"$sdk/build/fetch.log"; }
+
+logged() {  # logged NAME COMMAND...
+    local name=$1
+    shift
+    if ! "$@" >>"$sdk/build/$name.log" 2>&1; then
+        tail -n 30 "$sdk/build/$name.log" >&2
+        echo "Building $name for Windows failed: $sdk/build/$name.log" >&2
+        exit 1
+    fi
+}
+
+qt_host=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+toolchain=(-DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake"
+           -DTORV_WINDOWS_PREFIX="$prefix" -DTORV_WINDOWS_STATIC=OFF
+           -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release)
+
+if [ ! -f "$sdk/stamps/qtbase" ]; then
+    echo "Building Qt for Windows (about 40 minutes)"
+    src=$(fetch qt6-base)
+    # Debian's source drops the Wintab headers tablets need, and the
+    # Windows platform plugin of this version needs OpenGL (dynamic OpenGL
+    # is chosen). Networking, SQL and D-Bus are not used.
+    logged qtbase cmake -S "$src" -B "$sdk/build/qtbase" -G Ninja -Wno-dev "${toolchain[@]}" \
+        "${qt_host[@]}" -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_zstd=OFF -DFEATURE_opengl_desktop=OFF -DFEATURE_system_zlib=OFF \
+        -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF \
+        -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
+        -DFEATURE_system_doubleconversion=OFF
+    logged qtbase cmake --build "$sdk/build/qtbase" -j "$jobs"
+    logged qtbase cmake --install "$sdk/build/qtbase"
+    touch "$sdk/stamps/qtbase"
+fi
+
+if [ ! -f "$sdk/stamps/qcustomplot" ]; then
+    echo "Building QCustomPlot for Windows"
+    src=$(fetch qcustomplot)
+    logged qcustomplot cmake -S "$src" -B "$sdk/build/qcustomplot" -G Ninja -Wno-dev \
+        "${toolchain[@]}" "${qt_host[@]}" -DUSE_QT_VERSION=6
+    logged qcustomplot cmake --build "$sdk/build/qcustomplot" -j "$jobs"
+    logged qcustomplot cmake --install "$sdk/build/qcustomplot"
+    touch "$sdk/stamps/qcustomplot"
+fi

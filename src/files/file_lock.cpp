@@ -1,0 +1,85 @@
+#include "files/file_lock.h"
+
+#include <cerrno>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "files/file_messages.h"
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace torv::files {
+
+#ifdef _WIN32
+
+namespace {
+
+HANDLE OpenLockFile(const std::filesystem::path& path, DWORD disposition) {
+    return ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+}
+
+bool LockWhole(HANDLE file) {
+    OVERLAPPED at{};
+    return ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::filesystem::path& path) {
+    const HANDLE file = OpenLockFile(path, OPEN_ALWAYS);
+    if (file == INVALID_HANDLE_VALUE || !LockWhole(file)) {
+        errno = ErrnoOfWindowsError(::GetLastError());
+        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+        return;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+}
+
+FileLock::~FileLock() {
+    if (handle_ != kNone) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool FileLock::IsHeldElsewhere(const std::filesystem::path& path) {
+    const HANDLE file = OpenLockFile(path, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool held = !LockWhole(file) && ::GetLastError() == ERROR_LOCK_VIOLATION;
+    ::CloseHandle(file);
+    return held;
+}
+
+#else
+
+FileLock::FileLock(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return;
+    }
+    handle_ = fd;
+}
+
+FileLock::~FileLock() {
+    if (handle_ != kNone) ::close(static_cast<int>(handle_));
+}
+
+bool FileLock::IsHeldElsewhere(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+#endif
+
+}  // namespace torv::files
