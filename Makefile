@@ -59,7 +59,7 @@ WINDOWS_APP_BUILD ?= build-windows-app
 VERSION := $(shell awk '/^project.torv VERSION/ {print $$3}' CMakeLists.txt)
 windows:
 	@./scripts/install-windows-deps.sh
-	@./scripts/install-packages.sh nsis qt6-base-dev-tools qt6-translations-l10n
+	@./scripts/install-packages.sh nsis qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
 	@./scripts/windows/build-libs.sh $(WINDOWS_SDK)
 	@./scripts/windows/build-qt.sh $(WINDOWS_SDK)
 	@cmake -S . -B $(WINDOWS_APP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
