@@ -4,26 +4,7 @@
 # SDK/prefix. A library already built (a stamp in SDK/stamps) is kept.
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-sdk=$1
-prefix="$sdk/prefix"
-jobs=${JOBS:-$(nproc)}
-host=x86_64-w64-mingw32
-mkdir -p "$prefix" "$sdk/stamps" "$sdk/build"
-
-fetch() { "$repo/scripts/windows/fetch-source.sh" "$sdk" "$1" 2>>"$sdk/build/fetch.log"; }
-
-# Runs a step's commands with their output in SDK/build/NAME.log, shown
-# when they fail.
-logged() {  # logged NAME COMMAND...
-    local name=$1
-    shift
-    if ! "$@" >>"$sdk/build/$name.log" 2>&1; then
-        tail -n 30 "$sdk/build/$name.log" >&2
-        echo "Building $name for Windows failed: $sdk/build/$name.log" >&2
-        exit 1
-    fi
-}
+source "$(dirname "$0")/common.sh" "$1"
 
 cmake_build() {  # cmake_build NAME SOURCE-FOLDER CMAKE-OPTION...
     local name=$1 source=$2

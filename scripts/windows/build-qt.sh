@@ -6,23 +6,7 @@
 # SDK/stamps) is kept.
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-sdk=$1
-prefix="$sdk/prefix"
-jobs=${JOBS:-$(nproc)}
-mkdir -p "$prefix" "$sdk/stamps" "$sdk/build"
-
-fetch() { "$repo/scripts/windows/fetch-source.sh" "$sdk" "$1" 2>>"$sdk/build/fetch.log"; }
-
-logged() {  # logged NAME COMMAND...
-    local name=$1
-    shift
-    if ! "$@" >>"$sdk/build/$name.log" 2>&1; then
-        tail -n 30 "$sdk/build/$name.log" >&2
-        echo "Building $name for Windows failed: $sdk/build/$name.log" >&2
-        exit 1
-    fi
-}
+source "$(dirname "$0")/common.sh" "$1"
 
 qt_host=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 toolchain=(-DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake"
