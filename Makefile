@@ -48,8 +48,13 @@ windows-test:
 	    -DTORV_WINDOWS_PREFIX=$(WINDOWS_SDK)/prefix -DTORV_BUILD_UI=OFF -DTORV_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wine64 wineboot --init
+	@# One Wine server for the whole run: a test started while the server of
+	@# the one before is shutting down can fail to start.
+	@WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wineserver -p
 	WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine \
-	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --timeout 900
+	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --timeout 900; \
+	    status=$$?; WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wineserver -k; \
+	    exit $$status
 
 # torv for Windows: Qt and the libraries cross-built once into $(WINDOWS_SDK)
 # (Qt takes about 40 minutes the first time), then torv.exe and torv-cli.exe,

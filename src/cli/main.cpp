@@ -23,7 +23,8 @@ std::vector<std::string> Arguments(int argc, char** argv) {
     std::vector<std::string> args;
     int count = 0;
     wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    for (int i = 1; wide && i < count; ++i) {
+    if (!wide) throw std::bad_alloc();
+    for (int i = 1; i < count; ++i) {
         const int size =
             ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
         std::string arg(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
@@ -44,15 +45,22 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 int main(int argc, char** argv) {
 #ifdef _WIN32
     // The output is UTF-8 with the same bytes as elsewhere: the console is
-    // told so, and nothing turns a line's end into CR LF.
+    // told so while the program runs, and nothing turns a line's end into
+    // CR LF.
+    struct ConsoleCodePage {
+        UINT previous = ::GetConsoleOutputCP();
+        ~ConsoleCodePage() {
+            if (previous != 0) ::SetConsoleOutputCP(previous);
+        }
+    } const consoleCodePage;
     ::SetConsoleOutputCP(CP_UTF8);
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
     ::_setmode(::_fileno(stdin), _O_BINARY);
 #endif
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args = Arguments(argc, argv);
     try {
+        const std::vector<std::string> args = Arguments(argc, argv);
         return torv::cli::RunCli(args, std::cin, std::cout, std::cerr,
                                  torv::RegionalSettingsFromLocale(), torv::Today());
     } catch (const std::bad_alloc&) {

@@ -27,18 +27,30 @@ Failure WindowsWriteFailure(const std::filesystem::path& target, DWORD error) {
     return WriteFailure(target, ErrnoOfWindowsError(error));
 }
 
-/// Where a write of `target` goes: the file its chain of symbolic links
-/// ends at, or the target itself.
+/// Where a write of `target` goes: the file a symbolic link (or another
+/// reparse point) leads to, or the target itself.
 Result<std::filesystem::path> FinalTarget(const std::filesystem::path& target) {
-    std::filesystem::path path = target;
-    for (int links = 0; links < 40; ++links) {
-        std::error_code failed;
-        if (!std::filesystem::is_symlink(path, failed)) return path;
-        const std::filesystem::path next = std::filesystem::read_symlink(path, failed);
-        if (failed) return WriteFailure(target, failed.value());
-        path = next.is_absolute() ? next : path.parent_path() / next;
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return target;
     }
-    return WriteFailure(target, ELOOP);
+    const HANDLE file =
+        ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return WindowsWriteFailure(target, ::GetLastError());
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD length = 0;
+    for (;;) {
+        length = ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length < final.size()) break;
+        final.resize(length + 1);
+    }
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(file);
+    if (length == 0) return WindowsWriteFailure(target, error);
+    final.resize(length);
+    return std::filesystem::path(final);
 }
 
 /// Whether the target exists, or why it is refused.
@@ -60,7 +72,10 @@ Result<bool> TargetExists(const std::filesystem::path& path, const std::filesyst
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) return WindowsWriteFailure(shown, ::GetLastError());
+    // NUL, CON, COM1 ... have no device attribute, but are no disk file.
+    const bool disk = ::GetFileType(probe) == FILE_TYPE_DISK;
     ::CloseHandle(probe);
+    if (!disk) return NotRegularFileRefusal(shown);
     return true;
 }
 
@@ -123,6 +138,52 @@ Result<std::unique_ptr<TemporaryFile>> CreateTemporaryFile(const std::filesystem
     return WriteFailure(shown, EEXIST);
 }
 
+/// Whether an error is one a scanner or indexer that has just opened the
+/// new file causes for a moment.
+bool Transient(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+/// Makes the temporary file the target: ReplaceFileW when there is one
+/// (a target removed meanwhile, or one that appeared, is handled), retried
+/// for a moment while another program has the file open; false with the
+/// error in GetLastError. `oldFileGone` tells that ReplaceFileW removed the
+/// old file and could not put the new one in its place: then the temporary
+/// file is all that is left of the content.
+bool BecomeTarget(const TemporaryFile& temporary, const std::filesystem::path& path, bool exists,
+                  bool& oldFileGone) {
+    for (int attempt = 0;; ++attempt) {
+        bool done = false;
+        if (exists) {
+            done = ::ReplaceFileW(path.c_str(), temporary.path().c_str(), nullptr,
+                                  REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+            const DWORD replaceError = done ? ERROR_SUCCESS : ::GetLastError();
+            if (replaceError == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+                replaceError == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+                oldFileGone = true;
+            }
+            if (!done && (replaceError == ERROR_FILE_NOT_FOUND || oldFileGone)) {
+                done = ::MoveFileExW(temporary.path().c_str(), path.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            }
+        } else {
+            done = ::MoveFileExW(temporary.path().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
+            if (!done && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+                exists = true;
+                continue;
+            }
+        }
+        if (done) return true;
+        const DWORD error = ::GetLastError();
+        if (attempt >= 20 || !Transient(error)) {
+            ::SetLastError(error);
+            return false;
+        }
+        ::Sleep(50);
+    }
+}
+
 /// The write of `target`, the temporary file's content given by `fill`,
 /// which leaves the file open in `temporary.handle()` when it returns.
 Result<Done> WriteThroughTemporary(
@@ -130,7 +191,9 @@ Result<Done> WriteThroughTemporary(
     const std::function<Result<Done>(TemporaryFile& temporary)>& fill) {
     const auto final = FinalTarget(target);
     if (!final) return Failure{final.error()};
-    const std::filesystem::path path = std::filesystem::absolute(*final);
+    std::error_code failed;
+    const std::filesystem::path path = std::filesystem::absolute(*final, failed);
+    if (failed) return WriteFailure(target, ENOENT);
     const auto exists = TargetExists(path, target);
     if (!exists) return Failure{exists.error()};
 
@@ -152,17 +215,19 @@ Result<Done> WriteThroughTemporary(
     if (!::FlushFileBuffers(temporary.handle()) || !temporary.Close()) {
         return WindowsWriteFailure(target, ::GetLastError());
     }
-    bool replaced = false;
-    if (!*exists) {
-        replaced = ::MoveFileExW(temporary.path().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
-        // A file of that name may have appeared meanwhile: it is replaced.
-        if (!replaced && ::GetLastError() != ERROR_ALREADY_EXISTS) {
-            return WindowsWriteFailure(target, ::GetLastError());
+    bool oldFileGone = false;
+    if (!BecomeTarget(temporary, path, *exists, oldFileGone)) {
+        const DWORD error = ::GetLastError();
+        if (oldFileGone) {
+            // The old file is gone or renamed: the new content is kept in
+            // the temporary file, whose name the message gives.
+            temporary.Renamed();
+            return Failure{
+                "Не удалось записать файл " + QuotedFileName(target) +
+                ": прежний файл заменить не удалось, новое содержимое сохранено в файле " +
+                QuotedFileName(temporary.path())};
         }
-    }
-    if (!replaced && !::ReplaceFileW(path.c_str(), temporary.path().c_str(), nullptr,
-                                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        return WindowsWriteFailure(target, ::GetLastError());
+        return WindowsWriteFailure(target, error);
     }
     temporary.Renamed();
     return Done{};
@@ -205,8 +270,8 @@ Result<Done> WriteFileAtomicallyByPath(const std::filesystem::path& target,
         Result<Done> written = write(temporary.path());
         if (!written) return written;
         const HANDLE handle = ::CreateFileW(
-            temporary.path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            temporary.path().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return WindowsWriteFailure(target, ::GetLastError());
         temporary.Reopen(handle);
         return written;

@@ -28,8 +28,13 @@ std::string SystemErrorText(int error) {
         case EDQUOT:
             return "исчерпана дисковая квота";
 #endif
+#ifdef _WIN32
+        // What ErrnoOfWindowsError makes of a sharing violation.
         case EBUSY:
             return "файл открыт в другой программе";
+        case EINVAL:
+            return "недопустимое имя файла";
+#endif
         case EROFS:
             return "диск доступен только для чтения";
         case ENAMETOOLONG:
@@ -85,6 +90,13 @@ int ErrnoOfWindowsError(unsigned long error) {
             return EMFILE;
         case ERROR_DIRECTORY:
             return ENOTDIR;
+        case ERROR_INVALID_NAME:
+            return EINVAL;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_DELETE_PENDING:
+            return EACCES;
         default:
             return EIO;
     }

@@ -208,6 +208,10 @@ TEST_F(AtomicFileTest, AFileOpenElsewhereIsKept) {
     ::CloseHandle(held);
     EXPECT_EQ(Content(target), "old");
     ExpectOnly("results.csv");
+    // A device name is no file to replace.
+    EXPECT_EQ(WriteFileAtomically(dir_ / "NUL", "x").error(),
+              "Не удалось записать файл «NUL»: это не обычный файл");
+    ExpectOnly("results.csv");
 }
 #endif
 

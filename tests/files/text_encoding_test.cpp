@@ -62,7 +62,11 @@ TEST(TextEncoding, MalformedUnicodeIsRefused) {
         {"overlong slash", "\xC0\xAF", TextEncoding::Utf8, nullptr},
         {"overlong three bytes", "\xE0\x80\xAF", TextEncoding::Utf8, nullptr},
         {"UTF-8 surrogate", "\xED\xA0\x80", TextEncoding::Utf8, nullptr},
+        // Stricter than glibc's converter, which lets these through: a
+        // file with them is no UTF-8 and is then read as Windows-1251.
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", TextEncoding::Utf8, nullptr},
+        {"lead byte F5", "\xF5\x80\x80\x80", TextEncoding::Utf8, nullptr},
+        {"five bytes", "\xF8\x88\x80\x80\x80", TextEncoding::Utf8, nullptr},
         {"cut short", "\xD0", TextEncoding::Utf8, nullptr},
         {"lone continuation", "a\x80", TextEncoding::Utf8, nullptr},
         {"UTF-16 pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), TextEncoding::Utf16,
