@@ -15,16 +15,22 @@ namespace {
 /// on standard error; the picture's outcome is reported by its return value.
 void DropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-/// Runs `draw` with a QApplication on the offscreen platform when the
-/// process has none, so that no display is needed.
+/// Runs `draw` with a QApplication on a platform that needs no display
+/// when the process has none.
 std::optional<std::string> WithQt(const std::function<std::optional<QString>()>& draw) {
     const QtMessageHandler previous = qInstallMessageHandler(DropQtMessage);
     std::unique_ptr<QApplication> application;
     // The arguments live as long as the application, which may keep them.
     char program[] = "torv-cli";
     char platformFlag[] = "-platform";
-    char offscreen[] = "offscreen";
-    char* argv[] = {program, platformFlag, offscreen, nullptr};
+#ifdef _WIN32
+    // Windows' own platform draws without a visible window, with the
+    // system's fonts; the offscreen one there finds no fonts.
+    char platform[] = "windows";
+#else
+    char platform[] = "offscreen";
+#endif
+    char* argv[] = {program, platformFlag, platform, nullptr};
     int argc = 3;
     if (!QCoreApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
     const std::optional<QString> failure = draw();
