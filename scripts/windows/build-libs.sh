@@ -5,6 +5,7 @@
 set -euo pipefail
 
 source "$(dirname "$0")/common.sh" "$1"
+host=x86_64-w64-mingw32
 
 cmake_build() {  # cmake_build NAME SOURCE-FOLDER CMAKE-OPTION...
     local name=$1 source=$2
