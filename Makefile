@@ -57,7 +57,7 @@ windows-test:
 	    exit $$status
 
 # torv for Windows: Qt and the libraries cross-built once into $(WINDOWS_SDK)
-# (Qt takes about 40 minutes the first time), then torv.exe and torv-cli.exe,
+# (Qt takes 20 to 40 minutes the first time), then torv.exe and torv-cli.exe,
 # laid out with their DLLs and packed as an installer and a portable zip in
 # $(WINDOWS_APP_BUILD).
 WINDOWS_APP_BUILD ?= build-windows-app

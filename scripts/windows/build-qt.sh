@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # build-qt.sh SDK: cross-builds Qt's base module (shared, as Qt is shipped
 # on Windows) and QCustomPlot from Debian's sources into SDK/prefix, with the
-# build machine's Qt tools (moc, rcc, uic) of the same version. It takes
-# about 40 minutes of two cores, once: a module already built (a stamp in
-# SDK/stamps) is kept.
+# build machine's Qt tools (moc, rcc, uic) of the same version. Qt takes
+# about 20 minutes with 8 build jobs (40 with 2), once: a module already
+# built (a stamp in SDK/stamps) is kept.
 set -euo pipefail
 
 source "$(dirname "$0")/common.sh" "$1"
@@ -14,7 +14,7 @@ toolchain=(-DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake"
            -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release)
 
 if [ ! -f "$sdk/stamps/qtbase" ]; then
-    echo "Building Qt for Windows (about 40 minutes)"
+    echo "Building Qt for Windows (20 to 40 minutes)"
     src=$(fetch qt6-base)
     # Debian's source drops the Wintab headers tablets need, and the
     # Windows platform plugin of this version needs OpenGL (dynamic OpenGL
