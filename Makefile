@@ -47,10 +47,16 @@ windows-test:
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	    -DTORV_WINDOWS_PREFIX=$(WINDOWS_SDK)/prefix -DTORV_BUILD_UI=OFF -DTORV_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	@WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wine64 wineboot --init
-	@# One Wine server for the whole run: a test started while the server of
-	@# the one before is shutting down can fail to start.
+	@# One Wine server, and one set of Wine's own services, for the whole
+	@# run: started once, before the prefix is made, with their output away
+	@# from the tests' (a service holding a test's output would keep ctest
+	@# waiting), and ended after. Started afresh for each test, a test could
+	@# fail to start while the server of the one before shut down.
+	@mkdir -p $(abspath $(WINDOWS_BUILD))/wine
+	@WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wineserver -k 2>/dev/null || true
 	@WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wineserver -p
+	@WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wine64 wineboot --init \
+	    >/dev/null 2>&1
 	WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine \
 	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --timeout 900; \
 	    status=$$?; WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wineserver -k; \
