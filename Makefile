@@ -4,6 +4,12 @@ ASAN_BUILD ?= build-asan
 WINDOWS_BUILD ?= build-windows
 # Where the libraries and Qt built for Windows are kept between builds.
 WINDOWS_SDK ?= $(HOME)/.cache/torv-windows
+# What every build for Windows is configured with.
+WINDOWS_CMAKE = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DTORV_WINDOWS_PREFIX=$(WINDOWS_SDK)/prefix -DTORV_BUILD_BENCH=OFF
+# The tests' own Wine prefix, and the programs of Debian's wine64.
+WINE_ENV = WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine
+WINE = /usr/lib/wine
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -43,9 +49,8 @@ bench: build
 windows-test:
 	@./scripts/install-windows-deps.sh
 	@./scripts/windows/build-libs.sh $(WINDOWS_SDK)
-	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	    -DTORV_WINDOWS_PREFIX=$(WINDOWS_SDK)/prefix -DTORV_BUILD_UI=OFF -DTORV_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WINDOWS_CMAKE) \
+	    -DTORV_BUILD_UI=OFF >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@# One Wine server, and one set of Wine's own services, for the whole
 	@# run: started once, before the prefix is made, with their output away
@@ -53,14 +58,11 @@ windows-test:
 	@# waiting), and ended after. Started afresh for each test, a test could
 	@# fail to start while the server of the one before shut down.
 	@mkdir -p $(abspath $(WINDOWS_BUILD))/wine
-	@WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wineserver -k 2>/dev/null || true
-	@WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wineserver -p
-	@WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wine64 wineboot --init \
-	    >/dev/null 2>&1
-	WINEDEBUG=-all WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine \
-	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --timeout 900; \
-	    status=$$?; WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/lib/wine/wineserver -k; \
-	    exit $$status
+	@$(WINE_ENV) $(WINE)/wineserver -k 2>/dev/null || true
+	@$(WINE_ENV) $(WINE)/wineserver -p
+	@$(WINE_ENV) $(WINE)/wine64 wineboot --init >/dev/null 2>&1
+	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --timeout 900; \
+	    status=$$?; $(WINE_ENV) $(WINE)/wineserver -k; exit $$status
 
 # torv for Windows: Qt and the libraries cross-built once into $(WINDOWS_SDK)
 # (Qt takes 20 to 40 minutes the first time), then torv.exe and torv-cli.exe,
@@ -73,9 +75,8 @@ windows:
 	@./scripts/install-packages.sh nsis qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
 	@./scripts/windows/build-libs.sh $(WINDOWS_SDK)
 	@./scripts/windows/build-qt.sh $(WINDOWS_SDK)
-	@cmake -S . -B $(WINDOWS_APP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTORV_WINDOWS_STATIC=OFF \
-	    -DTORV_WINDOWS_PREFIX=$(WINDOWS_SDK)/prefix -DTORV_BUILD_BENCH=OFF \
+	@cmake -S . -B $(WINDOWS_APP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(WINDOWS_CMAKE) \
+	    -DTORV_WINDOWS_STATIC=OFF \
 	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
 	@cmake --build $(WINDOWS_APP_BUILD) -j $(JOBS) --target torv torv-cli
 	@./scripts/windows/assemble.sh $(WINDOWS_SDK) $(WINDOWS_APP_BUILD) \

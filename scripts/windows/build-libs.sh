@@ -10,10 +10,8 @@ host=x86_64-w64-mingw32
 cmake_build() {  # cmake_build NAME SOURCE-FOLDER CMAKE-OPTION...
     local name=$1 source=$2
     shift 2
-    logged "$name" cmake -S "$source" -B "$sdk/build/$name" -G Ninja -Wno-dev \
-        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
-        -DTORV_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@"
+    logged "$name" cmake -S "$source" -B "$sdk/build/$name" -G Ninja -Wno-dev "${toolchain[@]}" \
+        -DBUILD_SHARED_LIBS=OFF "$@"
     logged "$name" cmake --build "$sdk/build/$name" -j "$jobs"
     logged "$name" cmake --install "$sdk/build/$name"
 }

@@ -9,9 +9,8 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh" "$1"
 
 qt_host=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
-toolchain=(-DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake"
-           -DTORV_WINDOWS_PREFIX="$prefix" -DTORV_WINDOWS_STATIC=OFF
-           -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release)
+# Qt and QCustomPlot are DLLs, sharing the MinGW runtime's DLLs with torv.
+toolchain+=(-DTORV_WINDOWS_STATIC=OFF)
 
 if [ ! -f "$sdk/stamps/qtbase" ]; then
     echo "Building Qt for Windows (20 to 40 minutes)"

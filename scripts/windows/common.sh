@@ -7,6 +7,11 @@ prefix="$sdk/prefix"
 jobs=${JOBS:-$(nproc)}
 mkdir -p "$prefix" "$sdk/stamps" "$sdk/build"
 
+# What every library's CMake build is configured with.
+toolchain=(-DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake"
+           -DTORV_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix"
+           -DCMAKE_BUILD_TYPE=Release)
+
 fetch() { "$repo/scripts/windows/fetch-source.sh" "$sdk" "$1" 2>>"$sdk/build/fetch.log"; }
 
 logged() {  # logged NAME COMMAND...: the output in SDK/build/NAME.log

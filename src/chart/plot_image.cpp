@@ -15,14 +15,20 @@
 #include <filesystem>
 #include <string_view>
 
+#include "chart/local_path.h"
 #include "files/atomic_file.h"
-#include "files/path_text.h"
 
 namespace torv {
 
 namespace {
 
 const QString kPictureTitle = QStringLiteral("Прогноз torv");
+
+#ifdef TORV_SVG
+const QString kSuffixesText = QStringLiteral(".png, .svg или .pdf");
+#else
+const QString kSuffixesText = QStringLiteral(".png или .pdf");
+#endif
 
 /// Draws the plot as vectors, as QCustomPlot's own PDF export does.
 void DrawVectorized(QCustomPlot& plot, QPaintDevice& device, QSize size) {
@@ -85,17 +91,9 @@ std::optional<ImageFormat> ImageFormatOfPath(const QString& path) {
 }
 
 QString UnknownImageFormatMessage(const QString& path) {
-#ifdef TORV_SVG
     return QStringLiteral(
-               "Не понятно, в каком виде сохранить «%1»: имя файла должно "
-               "оканчиваться на .png, .svg или .pdf")
-        .arg(path);
-#else
-    return QStringLiteral(
-               "Не понятно, в каком виде сохранить «%1»: имя файла должно "
-               "оканчиваться на .png или .pdf")
-        .arg(path);
-#endif
+               "Не понятно, в каком виде сохранить «%1»: имя файла должно оканчиваться на %2")
+        .arg(path, kSuffixesText);
 }
 
 std::optional<QString> SavePlotImage(QCustomPlot& plot, const QString& path, QSize size) {
@@ -140,7 +138,7 @@ std::optional<QString> AskAndSavePlotImage(QWidget* parent, QCustomPlot& plot,
 
 std::optional<QString> WriteFileBytes(const QString& path, const QByteArray& bytes) {
     const auto written = files::WriteFileAtomically(
-        files::PathFromText(path.toStdString()),
+        LocalPath(path),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written) return QString::fromStdString(written.error());
     return std::nullopt;

@@ -18,18 +18,22 @@ namespace torv::files {
 
 namespace {
 
-/// The bytes that successive calls of `read` give (the count read, 0 at the
-/// end, -1 with errno set on failure).
+Failure ReadFailure(const std::filesystem::path& path, int error) {
+    return Failure{"Не удалось прочитать файл " + QuotedFileName(path) + ": " +
+                   SystemErrorText(error)};
+}
+
+/// The bytes of `path` that successive calls of `read` give (the count
+/// read, 0 at the end, -1 with errno set on failure).
 Result<std::string> ReadAllBytes(const std::function<long long(char*, std::size_t)>& read,
-                                 const std::filesystem::path& path, std::size_t maxBytes,
-                                 const std::function<Failure(int)>& failure) {
+                                 const std::filesystem::path& path, std::size_t maxBytes) {
     std::string bytes;
     char buffer[1 << 16];
     for (;;) {
         const long long got = read(buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return failure(errno);
+            return ReadFailure(path, errno);
         }
         if (got == 0) break;
         if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
@@ -39,11 +43,6 @@ Result<std::string> ReadAllBytes(const std::function<long long(char*, std::size_
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     return bytes;
-}
-
-Failure ReadFailure(const std::filesystem::path& path, int error) {
-    return Failure{"Не удалось прочитать файл " + QuotedFileName(path) + ": " +
-                   SystemErrorText(error)};
 }
 
 Failure NotRegularFileFailure(const std::filesystem::path& path) {
@@ -57,12 +56,12 @@ Failure NotRegularFileFailure(const std::filesystem::path& path) {
 
 Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
                                   FileKinds kinds) {
-    const auto failure = [&](int error) { return ReadFailure(path, error); };
     // Shared with every other writer: a table open in a spreadsheet reads.
     const HANDLE file = ::CreateFileW(
         path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return failure(ErrnoOfWindowsError(::GetLastError()));
+    if (file == INVALID_HANDLE_VALUE)
+        return ReadFailure(path, ErrnoOfWindowsError(::GetLastError()));
     struct Closer {
         HANDLE handle;
         ~Closer() { ::CloseHandle(handle); }
@@ -71,7 +70,7 @@ Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t
     const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
     if (disk && ::GetFileInformationByHandle(file, &information) &&
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return failure(EISDIR);
+        return ReadFailure(path, EISDIR);
     }
     if (kinds == FileKinds::Regular && !disk) return NotRegularFileFailure(path);
     const auto read = [&](char* buffer, std::size_t size) -> long long {
@@ -83,9 +82,9 @@ Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t
         return -1;
     };
     try {
-        return ReadAllBytes(read, path, maxBytes, failure);
+        return ReadAllBytes(read, path, maxBytes);
     } catch (const std::bad_alloc&) {
-        return failure(ENOMEM);
+        return ReadFailure(path, ENOMEM);
     }
 }
 
@@ -93,23 +92,22 @@ Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t
 
 Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
                                   FileKinds kinds) {
-    const auto failure = [&](int error) { return ReadFailure(path, error); };
     // Opened without waiting for a writer, when only regular files are read.
     const int nonblocking = kinds == FileKinds::Regular ? O_NONBLOCK : 0;
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | nonblocking));
-    if (file.get() < 0) return failure(errno);
+    if (file.get() < 0) return ReadFailure(path, errno);
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return failure(errno);
-    if (S_ISDIR(info.st_mode)) return failure(EISDIR);
+    if (::fstat(file.get(), &info) != 0) return ReadFailure(path, errno);
+    if (S_ISDIR(info.st_mode)) return ReadFailure(path, EISDIR);
     if (kinds == FileKinds::Regular && !S_ISREG(info.st_mode)) return NotRegularFileFailure(path);
     if (nonblocking) ::fcntl(file.get(), F_SETFL, 0);
     try {
         const auto read = [&](char* buffer, std::size_t size) -> long long {
             return ::read(file.get(), buffer, size);
         };
-        return ReadAllBytes(read, path, maxBytes, failure);
+        return ReadAllBytes(read, path, maxBytes);
     } catch (const std::bad_alloc&) {
-        return failure(ENOMEM);
+        return ReadFailure(path, ENOMEM);
     }
 }
 

@@ -68,6 +68,7 @@ int ErrnoOfWindowsError(unsigned long error) {
             return ENOENT;
         case ERROR_ACCESS_DENIED:
         case ERROR_PRIVILEGE_NOT_HELD:
+        case ERROR_DELETE_PENDING:
             return EACCES;
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
@@ -95,8 +96,6 @@ int ErrnoOfWindowsError(unsigned long error) {
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS:
             return EEXIST;
-        case ERROR_DELETE_PENDING:
-            return EACCES;
         default:
             return EIO;
     }

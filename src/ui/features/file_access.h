@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <filesystem>
-
+#include "chart/local_path.h"
 #include "form/form_texts.h"
 
 namespace torv {
 
 class TForm2;
 
-// What every file the window opens or writes goes through.
-
-/// A file name from a dialog, a drop or the command line, in the encoding
-/// the file system takes it in.
-std::filesystem::path LocalPath(const QString& path);
+// What every file the window opens or writes goes through (and LocalPath,
+// from chart/local_path.h).
 
 /// Whether the window may open, save or restore a file now: not while a run
 /// goes on, when the user is asked to wait for it.

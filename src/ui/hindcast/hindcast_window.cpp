@@ -24,8 +24,8 @@
 #include "calc/text/text_conversions.h"
 #include "chart/chart_style.h"
 #include "chart/chart_tickers.h"
+#include "chart/local_path.h"
 #include "chart/plot_image.h"
-#include "files/path_text.h"
 #include "files/text_table_export.h"
 #include "form/error_text.h"
 #include "form/hindcast_text.h"
@@ -437,7 +437,7 @@ std::optional<QString> HindcastWindow::exportTable(const QString& path) const {
     if (!result_) return QStringLiteral("Проверки пока не было: сначала нажмите «Проверить»");
     const HindcastTable table = HindcastOriginsTable(*result_, settings_);
     const auto written = files::ExportTextTable(table.headers, table.rows, "Проверка на истории",
-                                                settings_, files::PathFromText(path.toStdString()));
+                                                settings_, LocalPath(path));
     if (!written) return QStringLiteral("Таблица не экспортирована.\n") + Q(written.error());
     return std::nullopt;
 }

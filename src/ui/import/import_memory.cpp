@@ -8,9 +8,9 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include "chart/local_path.h"
 #include "files/atomic_file.h"
 #include "files/file_bytes.h"
-#include "files/path_text.h"
 
 namespace torv {
 namespace {
@@ -26,8 +26,7 @@ QString KeyOf(const std::vector<std::string>& header) {
 
 QJsonArray Load(const QString& path) {
     if (path.isEmpty()) return {};
-    const auto bytes =
-        files::ReadFileBytes(files::PathFromText(path.toStdString()), std::size_t{1} << 20);
+    const auto bytes = files::ReadFileBytes(LocalPath(path), std::size_t{1} << 20);
     if (!bytes) return {};
     return QJsonDocument::fromJson(QByteArray::fromStdString(*bytes)).array();
 }
@@ -85,7 +84,7 @@ void ImportMemory::remember(const std::vector<std::string>& header,
     }
     QDir().mkpath(QFileInfo(path_).absolutePath());
     // Losing it loses only a convenience: a failure is not worth a message.
-    (void)files::WriteFileAtomically(files::PathFromText(path_.toStdString()),
+    (void)files::WriteFileAtomically(LocalPath(path_),
                                      QJsonDocument(entries).toJson().toStdString());
 }
 
