@@ -13,7 +13,8 @@ WINE = /usr/lib/wine
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test test-release test-asan windows-test windows bench fuzz format clean package
+.PHONY: deps configure build run test test-release test-asan windows-test windows windows-app-test \
+        bench fuzz format clean package
 
 deps:
 	@./scripts/install-deps.sh
@@ -89,6 +90,15 @@ windows:
 	    data/windows/torv.nsi
 	@ls -l $(WINDOWS_APP_BUILD)/torv-$(VERSION)-windows-x64.zip \
 	    $(WINDOWS_APP_BUILD)/torv-$(VERSION)-windows-x64-setup.exe
+
+# What make windows-test cannot reach without Qt for Windows, under Wine: work
+# on Qt's thread pool at the calculation's precision, the example's report
+# against the Linux build's, and the registry after an install and uninstall.
+windows-app-test: windows build
+	@./scripts/install-packages.sh poppler-utils
+	@./scripts/windows/app-test.sh $(WINDOWS_SDK) $(WINDOWS_APP_BUILD) \
+	    $(WINDOWS_APP_BUILD)/torv-$(VERSION)-windows-x64 \
+	    $(WINDOWS_APP_BUILD)/torv-$(VERSION)-windows-x64-setup.exe $(BUILD)
 
 # A Debian package of the release build: $(BUILD)/torv_<version>_<arch>.deb
 package: build

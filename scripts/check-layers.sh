@@ -2,7 +2,8 @@
 # Checks the include rules that keep the layers apart (see CONTRIBUTING.md):
 # inside src/calc a file includes headers of its own folder and of lower
 # layers only, and nothing from outside calc; the calculation knows no cell
-# tables; torv-cli includes nothing of the window.
+# tables; torv-cli includes nothing of the window; work reaches Qt's thread
+# pool only through src/qt, which sets the calculation's control word.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
@@ -54,6 +55,13 @@ if grep -rln 'CellTable' src/calc; then
 fi
 if grep -rln '#include "ui/' src/cli; then
     fail "torv-cli includes the window's headers (above)"
+fi
+
+if grep -rlE '#[[:space:]]*include[[:space:]]*<QtConcurrent' src bench | grep -v '^src/qt/'; then
+    fail "QtConcurrent used outside src/qt (above): use qt/extended_concurrent.h"
+fi
+if grep -rhE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src/qt | grep -vE '"(calc|qt)/'; then
+    fail "src/qt includes more than the calculation and itself (above)"
 fi
 
 if [ "$failures" -gt 0 ]; then

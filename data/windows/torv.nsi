@@ -15,6 +15,23 @@ SetCompressor /SOLID lzma
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\torv"
 
+; Notes in Software\torv that the installer made the key SUBKEY (it did not
+; exist before), so that the uninstaller removes it again, and only it.
+!macro RememberIfNew SUBKEY NOTE
+    ClearErrors
+    EnumRegKey $0 HKLM "${SUBKEY}" 0
+    IfErrors 0 +2
+        WriteRegDWORD HKLM "Software\torv" "${NOTE}" 1
+!macroend
+
+; Removes SUBKEY if the installer made it and nothing is left in it: a value
+; that another program put there since keeps it.
+!macro RemoveIfMade SUBKEY NOTE
+    ReadRegDWORD $0 HKLM "Software\torv" "${NOTE}"
+    StrCmp $0 "1" 0 +2
+        DeleteRegKey /ifnosubkeys /ifnovalues HKLM "${SUBKEY}"
+!macroend
+
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -30,6 +47,10 @@ Section "torv"
     File /r "${SOURCE}\*.*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     WriteRegStr HKLM "Software\torv" "InstallDir" "$INSTDIR"
+    !insertmacro RememberIfNew "Software\Classes\.csv" "MadeCsvKey"
+    !insertmacro RememberIfNew "Software\Classes\.csv\OpenWithProgids" "MadeCsvProgids"
+    !insertmacro RememberIfNew "Software\Classes\.tsv" "MadeTsvKey"
+    !insertmacro RememberIfNew "Software\Classes\.tsv\OpenWithProgids" "MadeTsvProgids"
 
     ; Sessions open in torv; tables of events are offered in «Открыть с помощью».
     WriteRegStr HKLM "Software\Classes\.torv" "" "torv.session"
@@ -73,6 +94,10 @@ Section "Uninstall"
     RMDir "$SMPROGRAMS\torv"
     DeleteRegValue HKLM "Software\Classes\.csv\OpenWithProgids" "torv.table"
     DeleteRegValue HKLM "Software\Classes\.tsv\OpenWithProgids" "torv.table"
+    !insertmacro RemoveIfMade "Software\Classes\.csv\OpenWithProgids" "MadeCsvProgids"
+    !insertmacro RemoveIfMade "Software\Classes\.csv" "MadeCsvKey"
+    !insertmacro RemoveIfMade "Software\Classes\.tsv\OpenWithProgids" "MadeTsvProgids"
+    !insertmacro RemoveIfMade "Software\Classes\.tsv" "MadeTsvKey"
     ReadRegStr $0 HKLM "Software\Classes\.torv" ""
     StrCmp $0 "torv.session" 0 +2
         DeleteRegKey HKLM "Software\Classes\.torv"

@@ -17,7 +17,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <bit>
 
@@ -30,6 +29,7 @@
 #include "chart/spectrum_plot.h"
 #include "chart/threshold_box.h"
 #include "chart/threshold_counts.h"
+#include "qt/extended_concurrent.h"
 
 namespace torv {
 
@@ -411,7 +411,7 @@ void ChartWindow::fillStrongestPeaks() {
 void ChartWindow::startHistoryFit() {
     stopHistoryFit();
     fitCancel_ = std::make_shared<std::atomic<bool>>(false);
-    fitWatcher_.setFuture(QtConcurrent::run([record = record_, cancel = fitCancel_] {
+    fitWatcher_.setFuture(RunExtended([record = record_, cancel = fitCancel_] {
         return FitResult{record, ComputeHistoryFit(*record, *cancel)};
     }));
 }

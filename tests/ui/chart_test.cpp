@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -37,6 +38,7 @@
 #include "chart/spectrum_plot.h"
 #include "chart/threshold_box.h"
 #include "chart/threshold_counts.h"
+#include "ui/features/file_dialogs.h"
 #include "ui/grid/string_grid.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
@@ -482,6 +484,43 @@ private slots:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.readAll().startsWith("%PDF-"));
         QCOMPARE(testing::FeaturesOf(*form_).report.action()->shortcut(), QKeySequence::Print);
+    }
+
+    // With no printer known, as on a machine without one or under Wine,
+    // «Отчёт…» asks for a PDF file's name and writes the report there, the
+    // same pages as printed; a name without «.pdf» gets it, and a file that
+    // cannot be written is told in the error box.
+    void reportWithoutPrinterIsSavedAsPdf() {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("this machine has printers");
+        QVERIFY(!runExample());
+        QTemporaryDir dir;
+        QStringList answers{dir.filePath("Отчет о прогнозе"), dir.filePath("нет/такой/папки.pdf")};
+        QStringList captions;
+        FileDialogs dialogs;
+        dialogs.save = [&](QWidget*, const QString& caption, const QString&, const QString& filter,
+                           QString*) {
+            captions << caption + " | " + filter;
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        };
+        testing::FeaturesOf(*form_).files.setDialogs(dialogs);
+        QVERIFY(!testing::WithErrorBox([&] {
+                     testing::FeaturesOf(*form_).report.action()->trigger();
+                 }).shown);
+        QCOMPARE(captions, QStringList{"Сохранить отчет в PDF | Документ PDF (*.pdf)"});
+        QFile pdf(dir.filePath("Отчет о прогнозе.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        const auto failed = testing::WithErrorBox(
+            [&] { testing::FeaturesOf(*form_).report.action()->trigger(); });
+        QVERIFY(failed.shown);
+        QVERIFY2(failed.text.startsWith("Отчет не сохранен."), qPrintable(failed.text));
+        QVERIFY(!QFile::exists(dir.filePath("нет")));
+        // Cancelled: nothing asked again, nothing told.
+        QVERIFY(!testing::WithErrorBox([&] {
+                     testing::FeaturesOf(*form_).report.action()->trigger();
+                 }).shown);
+        QCOMPARE(captions.size(), 3);
     }
 
     void tooltipNamesTheNearestPoint() {

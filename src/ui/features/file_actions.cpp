@@ -11,7 +11,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -24,6 +23,7 @@
 #include "files/import/table_source.h"
 #include "files/result_export.h"
 #include "files/session_format.h"
+#include "qt/extended_concurrent.h"
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
 #include "ui/import/import_dialog.h"
@@ -137,7 +137,7 @@ bool FileActions::openFile(const QString& path) {
         QFutureWatcher<OpenedFile> watcher;
         QEventLoop loop;
         connect(&watcher, &QFutureWatcher<OpenedFile>::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(QtConcurrent::run(ReadOpenedFile, file));
+        watcher.setFuture(RunExtended([file] { return ReadOpenedFile(file); }));
         QProgressDialog progress(
             QString::fromStdString("Чтение файла " + files::QuotedFileName(file) + "…"),
             QStringLiteral("Отмена"), 0, 0, &window_);

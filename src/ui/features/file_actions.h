@@ -52,6 +52,8 @@ public:
     /// session was opened or saved.
     const QString& sessionPath() const { return sessionPath_; }
     void setDialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    /// How the window asks for file names.
+    const FileDialogs& dialogs() const { return dialogs_; }
     /// What chooses the columns of a table being opened; the import
     /// dialog unless replaced, for tests. Nothing when the user cancelled.
     using ImportChooser =

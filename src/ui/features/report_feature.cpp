@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "report/run_report.h"
 #include "ui/features/file_access.h"
 #include "ui/features/file_actions.h"
 #include "ui/report/error_report.h"
+#include "ui/report/question.h"
 #include "ui/window/main_window.h"
 
 namespace torv {
@@ -18,12 +20,11 @@ ReportFeature::ReportFeature(TForm2& window, const FileActions& files)
     action_->setObjectName(QStringLiteral("reportAction"));
     action_->setShortcut(QKeySequence::Print);
     window.addTableAction(action_);
-    connect(action_, &QAction::triggered, this, &ReportFeature::print);
+    connect(action_, &QAction::triggered, this, &ReportFeature::report);
 }
 
-bool ReportFeature::printTo(QPrinter& printer) {
-    const auto record = window_.session().Record();
-    if (!record) {
+bool ReportFeature::hasRunToReport() {
+    if (!window_.session().Record()) {
         ShowErrorReport("Отчета пока нет: сначала выполните расчет");
         return false;
     }
@@ -33,17 +34,59 @@ bool ReportFeature::printTo(QPrinter& printer) {
             "нем");
         return false;
     }
-    PaintRunReport(printer, record, window_.settings(), files_.runFacts());
     return true;
 }
 
-void ReportFeature::print() {
-    if (!ReadyForFiles(window_)) return;
-    if (!window_.session().Record() || !window_.session().RecordIsLatest()) {
-        QPrinter none;
-        printTo(none);  // tells why
+bool ReportFeature::printTo(QPrinter& printer) {
+    if (!hasRunToReport()) return false;
+    PaintRunReport(printer, window_.session().Record(), window_.settings(), files_.runFacts());
+    return true;
+}
+
+bool ReportFeature::saveTo(const QString& path) {
+    if (!hasRunToReport()) return false;
+    if (const auto failure = WriteRunReportPdf(path, window_.session().Record(),
+                                               window_.settings(), files_.runFacts())) {
+        ShowErrorReport("Отчет не сохранен.\n" + failure->toStdString());
+        return false;
+    }
+    return true;
+}
+
+void ReportFeature::report() {
+    if (!ReadyForFiles(window_) || !hasRunToReport()) return;
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        saveAsPdf();
         return;
     }
+    switch (AskQuestion(&window_, QMessageBox::Question,
+                        QStringLiteral("Сохранить отчет о расчете в файл PDF или напечатать его?"),
+                        {}, {QStringLiteral("Сохранить в PDF…"), QStringLiteral("Печать…"),
+                             QStringLiteral("Отмена")})) {
+        case 0:
+            saveAsPdf();
+            break;
+        case 1:
+            print();
+            break;
+        default:
+            break;
+    }
+}
+
+void ReportFeature::saveAsPdf() {
+    if (!ReadyForFiles(window_) || !hasRunToReport()) return;
+    const QString pdf = QStringLiteral("Документ PDF (*.pdf)");
+    QString filter = pdf;
+    QString path = files_.dialogs().save(&window_, QStringLiteral("Сохранить отчет в PDF"),
+                                         QStringLiteral("Отчет.pdf"), pdf, &filter);
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    saveTo(path);
+}
+
+void ReportFeature::print() {
+    if (!ReadyForFiles(window_) || !hasRunToReport()) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Прогноз torv"));
     QPrintDialog dialog(&printer, &window_);

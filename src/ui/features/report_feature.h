@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QAction;
 class QPrinter;
@@ -12,25 +13,38 @@ class TForm2;
 
 /// «Отчёт…» (Ctrl+P) in the tables' menus and the chart window: the
 /// report of the latest run (its parameters, the Forecast chart and every
-/// event on A4 pages) through the platform's print dialog, which prints it
-/// or saves it as PDF.
+/// event on A4 pages), saved as a PDF file or printed. Where the platform
+/// knows no printer (a Windows without «Microsoft Print to PDF», Wine) the
+/// print dialog would not even open, so the report goes straight to a PDF
+/// file there.
 class ReportFeature : public QObject {
     Q_OBJECT
 
 public:
-    /// `files` tells where the window's rows came from.
+    /// `files` tells where the window's rows came from and asks for file
+    /// names.
     ReportFeature(TForm2& window, const FileActions& files);
 
     QAction* action() const { return action_; }
     /// The report onto `printer`; false, with the reason told, when there is
     /// no run to report.
     bool printTo(QPrinter& printer);
+    /// The report as a PDF file there; false, with the reason told, when
+    /// there is no run to report or the file could not be written.
+    bool saveTo(const QString& path);
 
 public slots:
+    /// Asks whether to save the report as PDF or to print it, then does.
+    void report();
+    /// Asks for a PDF file's name, then saves the report there.
+    void saveAsPdf();
     /// Asks where to print, then prints.
     void print();
 
 private:
+    /// Whether there is a completed latest run; tells why not.
+    bool hasRunToReport();
+
     TForm2& window_;
     const FileActions& files_;
     QAction* action_;

@@ -26,7 +26,7 @@ struct WindowFeatures {
           report(window, files),
           hindcast(window) {
         autosave.setSaveAs([this] { return files.saveSessionAs(); });
-        chart.setReport([this] { report.print(); });
+        chart.setReport([this] { report.report(); });
         guard.setSave([this] { return files.saveSession(); });
         files.setReplaceGuard(&guard);
         autosave.setReplaceGuard(&guard);

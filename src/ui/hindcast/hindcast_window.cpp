@@ -17,7 +17,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
@@ -29,6 +28,7 @@
 #include "files/text_table_export.h"
 #include "form/error_text.h"
 #include "form/hindcast_text.h"
+#include "qt/extended_concurrent.h"
 
 namespace torv {
 namespace {
@@ -247,7 +247,7 @@ void HindcastWindow::start() {
     });
     // The worker holds only what it shares with the window, so that a
     // window closed meanwhile loses nothing it needs.
-    watcher->setFuture(QtConcurrent::run([input, options, cancel, done, total]() -> Outcome {
+    watcher->setFuture(RunExtended([input, options, cancel, done, total]() -> Outcome {
         HindcastControl control;
         control.cancel = cancel.get();
         control.progress = [done, total](int d, int t) {
