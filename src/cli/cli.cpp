@@ -14,6 +14,7 @@
 #include "files/path_text.h"
 #include "files/result_export.h"
 #include "files/session_settings.h"
+#include "form/empty_result.h"
 #include "form/error_text.h"
 #include "form/run_form.h"
 #include "form/same_day.h"
@@ -215,6 +216,14 @@ int WriteFiles(const CliOptions& options, const RunForm& form, std::ostream& err
     return kExitOk;
 }
 
+/// Why the run just made found no event, on standard error: its output
+/// alone would be a header and an empty row.
+void TellEmptyResult(const RunForm& form, std::ostream& err) {
+    if (const auto why = EmptyResultText(*form.Session().Record(), form.Settings())) {
+        err << "torv-cli: " << *why << "\n";
+    }
+}
+
 /// --thresholds: the runs of each threshold in one form, so that the levels
 /// are computed once; their outputs one after the other, each as a run of
 /// its own prints it (a JSON array of the documents; TSV blocks, each under
@@ -226,6 +235,7 @@ std::string RunEachThreshold(const CliOptions& options, const CliInputs& inputs,
     for (std::size_t i = 0; i < options.thresholds.size(); ++i) {
         RunOnInputs(options, inputs, lines, options.thresholds[i], form, today,
                     i == 0 ? &err : nullptr);
+        TellEmptyResult(form, err);
         if (json) {
             if (i > 0) text += ",\n";
             std::string document = RunText(options, form);
@@ -272,6 +282,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             text = HindcastOnInputs(options, *inputs, *lines, form, today, err);
         } else if (options.thresholds.empty()) {
             RunOnInputs(options, *inputs, *lines, options.threshold, form, today, &err);
+            TellEmptyResult(form, err);
             text = RunText(options, form);
         } else {
             text = RunEachThreshold(options, *inputs, *lines, form, today, err);

@@ -49,6 +49,30 @@ TEST(Cli, ExampleGivesOneRowPerEvent) {
     EXPECT_NE(json.out.find("\"encodedDate\": \"44573\""), std::string::npos);  // 12.01.2022
 }
 
+// A run without events says why on standard error, and still succeeds with
+// its header and empty row, as the window's result table shows them.
+TEST(Cli, AnEmptyResultIsExplained) {
+    const auto none = RunTool({"--end-date", "31.12.2025", "--threshold", "50", kExample});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(Lines(none.out).size(), 2u);
+    EXPECT_TRUE(none.err.starts_with(
+        "torv-cli: Нет событий выше порога 50: наибольший максимум прогноза "))
+        << none.err;
+    EXPECT_TRUE(none.err.ends_with(
+        "). Уменьшите порог или откройте «События при пороге».\n"))
+        << none.err;
+    const auto early = RunTool({"--end-date", "01.01.2024", "--threshold", "5", kExample});
+    ASSERT_EQ(early.status, 0) << early.err;
+    EXPECT_EQ(early.err,
+              "torv-cli: Дата окончания прогноза не позже последнего события (25.10.2024): "
+              "прогнозировать нечего.\n");
+    // Each threshold of --thresholds that finds nothing is told.
+    const auto each =
+        RunTool({"--end-date", "31.12.2025", "--thresholds", "5 50 60", kExample});
+    ASSERT_EQ(each.status, 0) << each.err;
+    EXPECT_EQ(Lines(each.err).size(), 2u) << each.err;
+}
+
 TEST(Cli, StandardInputAndFileGiveTheSameRun) {
     std::ifstream file(kExample);
     std::stringstream content;

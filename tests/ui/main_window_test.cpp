@@ -237,6 +237,70 @@ private slots:
         QCOMPARE(shown, QString::fromUtf8(golden.readAll()));
     }
 
+    // F9 and Ctrl+Enter run as the run button does, with the focus in a
+    // table, in its cell editor or in a field; the action is in the tables'
+    // menus.
+    void runKeysRunFromAnywhereInTheWindow() {
+        QVERIFY(TypeExampleRows(*form_, "events"));
+        form_->Edit2->setText("31.12.2025");
+        form_->Edit3->setText("5");
+        const struct {
+            QWidget* focus;
+            QKeyCombination key;
+            bool editing;
+        } cases[] = {{form_->StringGrid1, Qt::Key_F9, false},
+                     {form_->StringGrid1, Qt::CTRL | Qt::Key_Return, true},
+                     {form_->Edit3, Qt::CTRL | Qt::Key_Enter, false},
+                     {form_->Edit2, Qt::Key_F9, false}};
+        int32_t runs = 0;
+        connect(form_.get(), &TForm2::runFinished, this, [&runs](bool completed) {
+            if (completed) ++runs;
+        });
+        for (const auto& c : cases) {
+            c.focus->setFocus();
+            if (c.editing) {
+                form_->StringGrid1->setCurrentCell(1, 12);
+                QTest::keyClicks(form_->StringGrid1, "28");
+                QVERIFY(form_->StringGrid1->isEditing());
+            }
+            const int32_t before = runs;
+            QTest::keyClick(QApplication::focusWidget(), c.key.key(), c.key.keyboardModifiers());
+            QVERIFY(QTest::qWaitFor([&] { return runs == before + 1; }));
+            QVERIFY(eventCount() > 0);
+        }
+        QCOMPARE(testing::FeaturesOf(*form_).runKeys.action()->shortcut(),
+                 QKeySequence(Qt::Key_F9));
+    }
+
+    // A run that finds no event says why in the result table's place; the
+    // next run with events takes the line away.
+    void anEmptyResultIsToldInTheResultTable() {
+        QVERIFY(TypeExampleRows(*form_, "events"));
+        form_->Edit2->setText("31.12.2025");
+        form_->Edit3->setText("50");
+        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }).shown);
+        QCOMPARE(eventCount(), 0);
+        const QString note = form_->StringGrid3->note();
+        QVERIFY2(note.startsWith("Нет событий выше порога 50: наибольший максимум прогноза "),
+                 qPrintable(note));
+        QCOMPARE(form_->StringGrid3->accessibleDescription(), note);
+        QCOMPARE(form_->resultTable().RowCount(), 2);
+        form_->Edit2->setText("01.01.2024");
+        form_->Edit3->setText("5");
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(form_->StringGrid3->note(),
+                 QString("Дата окончания прогноза не позже последнего события (25.10.2024): "
+                         "прогнозировать нечего."));
+        form_->Edit2->setText("31.12.2025");
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QVERIFY(eventCount() > 0);
+        QCOMPARE(form_->StringGrid3->note(), QString());
+        // A failed run has no result to explain.
+        form_->Edit3->setText("пять");
+        WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        QCOMPARE(form_->StringGrid3->note(), QString());
+    }
+
     void runErrorShowsTheBoxAndTheWindowWorksAfterwards() {
         confirm("1");
         typeRow(1, "01.01.2001", "1");

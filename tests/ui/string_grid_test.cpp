@@ -295,7 +295,27 @@ private slots:
             QCOMPARE(Focus(), grid);
             QCOMPARE(grid->currentCol(), s.col);
             QCOMPARE(grid->currentRow(), s.row);
+            // The current cell is in view: back in the first column, the
+            // dates show again.
+            QVERIFY(grid->leftCol() <= s.col);
+            if (s.col == 0) QCOMPARE(grid->leftCol(), 0);
         }
+        // With more rows than fit, beside the vertical scroll bar, typing
+        // a date and a value row after row.
+        form_->input.SetRowCount(200);
+        grid->setCurrentCell(0, 1);
+        for (int32_t row = 1; row <= 30; ++row) {
+            Type("01.01.2001");
+            Key(Qt::Key_Tab);
+            QCOMPARE(grid->currentCol(), 1);
+            Type("9,9");
+            Key(Qt::Key_Tab);
+            QCOMPARE(grid->currentCol(), 0);
+            QCOMPARE(grid->currentRow(), row + 1);
+            QCOMPARE(grid->leftCol(), 0);
+            QVERIFY(grid->currentRow() >= grid->topRow());
+        }
+        form_->input.SetRowCount(5);
         grid->setCurrentCell(1, 4);
         Type("x");
         Key(Qt::Key_Tab);  // from inside the editor too

@@ -7,6 +7,7 @@
 #include "ui/features/hindcast_feature.h"
 #include "ui/features/replace_guard.h"
 #include "ui/features/report_feature.h"
+#include "ui/features/run_keys.h"
 #include "ui/features/session_autosave.h"
 
 namespace torv {
@@ -24,7 +25,8 @@ struct WindowFeatures {
           autosave(window),
           chart(window),
           report(window, files),
-          hindcast(window) {
+          hindcast(window),
+          runKeys(window) {
         autosave.setSaveAs([this] { return files.saveSessionAs(); });
         chart.setReport([this] { report.report(); });
         guard.setSave([this] { return files.saveSession(); });
@@ -38,6 +40,7 @@ struct WindowFeatures {
     ChartFeature chart;
     ReportFeature report;
     HindcastFeature hindcast;
+    RunKeys runKeys;
 };
 
 /// Opens `path` with `files` once its window is on the screen in its start

@@ -477,6 +477,13 @@ void StringGrid::showMenu(QPoint globalPos) {
     menu.exec(globalPos);
 }
 
+void StringGrid::setNote(const QString& note) {
+    if (note == note_) return;
+    note_ = note;
+    setAccessibleDescription(note);
+    viewport()->update();
+}
+
 void StringGrid::addMenuActions(const QList<QAction*>& actions) {
     menuActions_.append(actions);
 }

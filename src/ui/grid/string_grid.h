@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QString>
 #include <QFlags>
 #include <cstdint>
 #include <vector>
@@ -92,6 +93,12 @@ public:
 
     QSize sizeHint() const override;
 
+    /// A line shown below the rows, in the table's own area: why a table
+    /// is empty, say. Empty for none; screen readers get it as the table's
+    /// description.
+    void setNote(const QString& note);
+    const QString& note() const { return note_; }
+
     /// Actions the grid's context menu offers after its own (copy, paste),
     /// for features of the window around it. The grid does not own them.
     void addMenuActions(const QList<QAction*>& actions);
@@ -181,6 +188,7 @@ private:
     int rowHeight_ = 24;
     int padding_ = 2;
     PasteCheck pasteCheck_;
+    QString note_;
     int currentCol_ = 0;
     int32_t currentRow_ = 0;
     int anchorCol_ = 0;

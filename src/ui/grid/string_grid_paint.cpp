@@ -86,6 +86,11 @@ void StringGrid::paintEvent(QPaintEvent*) {
         drawRow(static_cast<int32_t>(row), y, false);
         y += bodyPitch();
     }
+    if (!note_.isEmpty() && y < height) {
+        p.setPen(pal.color(QPalette::WindowText));
+        p.drawText(QRect(padding_, y + rowHeight_ / 2, width - 2 * padding_, height - y),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note_);
+    }
 }
 
 }  // namespace torv

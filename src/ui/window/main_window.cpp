@@ -15,6 +15,7 @@
 #include "calc/base/run_limits.h"
 #include "calc/run/capacity_messages.h"
 #include "calc/text/russian_plural.h"
+#include "form/empty_result.h"
 #include "form/same_day.h"
 #include "ui/grid/string_grid.h"
 #include "ui/report/error_report.h"
@@ -232,6 +233,7 @@ void TForm2::setInputRows(const std::vector<RowTexts>& rows) {
 void TForm2::Button1Click() {
     if (running_) return;
     running_ = true;
+    StringGrid3->setNote({});
     auto offThread = [this](const std::function<void()>& phases) {
         RunOffThread(phases, form_.Session(), this, quietMs_);
     };
@@ -249,6 +251,10 @@ void TForm2::Button1Click() {
     if (failure && !closeAfterRun_) {
         ShowErrorReport(*failure);
         showFailedText();
+    }
+    if (form_.Session().RecordIsLatest()) {
+        const auto empty = EmptyResultText(*form_.Session().Record(), settings());
+        StringGrid3->setNote(empty ? QString::fromStdString(*empty) : QString());
     }
     emit runFinished(form_.Session().RecordIsLatest());
     if (closeAfterRun_) close();
