@@ -88,7 +88,7 @@ ChartWindow::ChartWindow(RegionalSettings settings)
     connect(eventList_, &EventList::eventChosen, this, &ChartWindow::centreOnEvent);
     pages_->addWidget(tabs_);
 
-    auto* reset = new QPushButton(QStringLiteral("Весь график"), this);
+    auto* reset = new QPushButton(QStringLiteral("Показать всё"), this);
     reset->setToolTip(QStringLiteral("Показать весь график (Home)"));
     auto* copy = new QPushButton(QStringLiteral("Копировать изображение"), this);
     copy->setToolTip(QStringLiteral("Копировать изображение в буфер обмена (Ctrl+C)"));
@@ -144,6 +144,7 @@ QWidget* ChartWindow::createForecastTab() {
     auto* page = new QWidget;
     auto* plot = new QCustomPlot(page);
     forecast_ = new ForecastPlot(plot, settings_);
+    forecast_->setFirstView(ForecastPlot::FirstView::Forecast);
     new PlotInteraction(plot, Qt::Horizontal,
                         [this](const QPointF& pos) { return forecast_->tipText(pos); });
     connect(forecast_, &ForecastPlot::eventChosen, this, &ChartWindow::chooseEvent);

@@ -45,6 +45,9 @@ EventList::EventList(RegionalSettings settings, QWidget* parent)
                                        QStringLiteral("Последний уровень")});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Earliest first, as the result table lists them; a click on a header
+    // sorts otherwise, and the choice stays from run to run.
+    table_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

@@ -169,6 +169,8 @@ void ForecastPlot::setRecord(std::shared_ptr<const RunRecord> record, bool keepR
     highlightEvent(-1);
     if (keepRange) {
         plot_->replot(QCustomPlot::rpQueuedReplot);
+    } else if (firstView_ == FirstView::Forecast) {
+        showForecast();
     } else {
         resetRange();
     }
@@ -232,7 +234,9 @@ void ForecastPlot::setHistoryFit(const HistoryFit& fit) {
     fit_->setData(keys, values, true);
     fit_->setName(kFitName);
     hasFit_ = true;
-    if (atReset_) {
+    if (atReset_ && shownView_ == FirstView::Forecast) {
+        showForecast();
+    } else if (atReset_) {
         resetRange();
     } else {
         plot_->replot(QCustomPlot::rpQueuedReplot);
@@ -250,6 +254,45 @@ void ForecastPlot::resetRange() {
     plot_->yAxis->setRange(values.lower - valueMargin, values.upper + valueMargin);
     settingRange_ = false;
     atReset_ = true;
+    shownView_ = FirstView::Whole;
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ForecastPlot::showForecast() {
+    if (!record_ || record_->windowSynthesis.size() < 2) {
+        resetRange();
+        return;
+    }
+    const double windowStart = record_->windowStart;
+    const double windowEnd = std::max<double>(record_->WindowEnd(), lastDay_);
+    const double length = windowEnd - windowStart;
+    // A little less history than forecast, so that the forecast keeps more
+    // than half the width with the margins.
+    const double from = std::max(firstDay_, windowStart - 0.8 * length);
+    const double margin = std::max(1.0, 0.02 * (windowEnd - from));
+    const QCPRange keys(from - margin, windowEnd + margin);
+    bool any = false;
+    QCPRange values;
+    for (int i = 0; i < plot_->plottableCount(); ++i) {
+        const QCPAbstractPlottable* plottable = plot_->plottable(i);
+        if (!plottable->visible()) continue;
+        bool found = false;
+        const QCPRange range = plottable->getValueRange(found, QCP::sdBoth, keys);
+        if (!found) continue;
+        values = any ? QCPRange(std::min(values.lower, range.lower),
+                                std::max(values.upper, range.upper))
+                     : range;
+        any = true;
+    }
+    if (!any) values = QCPRange(record_->threshold - 1, record_->threshold + 1);
+    double valueMargin = 0.05 * values.size();
+    if (!(valueMargin > 0)) valueMargin = std::max(1.0, 0.1 * std::abs(values.center()));
+    settingRange_ = true;
+    plot_->xAxis->setRange(keys);
+    plot_->yAxis->setRange(values.lower - valueMargin, values.upper + valueMargin);
+    settingRange_ = false;
+    atReset_ = true;
+    shownView_ = FirstView::Forecast;
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 

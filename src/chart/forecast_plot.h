@@ -43,6 +43,14 @@ public:
 
     /// Shows every series whole.
     void resetRange();
+    /// Shows the forecast window and as much of the history before it, at
+    /// most as long again, with the values in that span: what a user opens
+    /// the chart for. The whole run when there is no window to show.
+    void showForecast();
+    /// What a new run (setRecord without keepRange) shows first: the whole
+    /// run, as pictures and the report draw it, or the forecast.
+    enum class FirstView { Whole, Forecast };
+    void setFirstView(FirstView view) { firstView_ = view; }
     /// Centres the time axis on an event (its index in the record), zooming in
     /// when the whole run is shown.
     void centreOnEvent(int event);
@@ -110,6 +118,9 @@ private:
     /// True while the axes show the reset range: a late history fit may then
     /// widen it.
     bool atReset_ = true;
+    FirstView firstView_ = FirstView::Whole;
+    /// The view that atReset_ holds to: resetRange's or showForecast's.
+    FirstView shownView_ = FirstView::Whole;
     bool settingRange_ = false;
     bool dragging_ = false;
 };

@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "calc/text/russian_plural.h"
 #include "chart/chart_style.h"
@@ -26,8 +27,16 @@ std::vector<int32_t> StrongestPeaks(const RecordedLevel& level, std::size_t coun
     std::stable_sort(bins.begin(), bins.end(), [&](int32_t a, int32_t b) {
         return amplitude(a) > amplitude(b) || (amplitude(a) == amplitude(b) && a < b);
     });
-    if (bins.size() > count) bins.resize(count);
-    return bins;
+    // Bin k and bin kBinCount - k are one frequency seen from either side
+    // (the rows are real, so their amplitudes are equal): the lower stands
+    // for both.
+    std::vector<int32_t> strongest;
+    std::unordered_set<int32_t> shown;
+    for (const int32_t bin : bins) {
+        if (strongest.size() == count) break;
+        if (shown.insert(std::min(bin, kBinCount - bin)).second) strongest.push_back(bin);
+    }
+    return strongest;
 }
 
 SpectrumPlot::SpectrumPlot(QCustomPlot* plot, RegionalSettings settings)

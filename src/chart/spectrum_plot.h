@@ -22,7 +22,8 @@ inline double PeriodOfBin(int32_t bin) {
 }
 
 /// A level's `count` peak bins of greatest amplitude, strongest first (the
-/// lower bin first among equals).
+/// lower bin first among equals), each frequency once: of bins k and
+/// kBinCount - k only the first.
 std::vector<int32_t> StrongestPeaks(const RecordedLevel& level, std::size_t count);
 
 /// The Spectrum view: one level's amplitude for every bin, against the

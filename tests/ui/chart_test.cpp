@@ -79,6 +79,22 @@ QByteArray FileStart(const QString& path, int bytes) {
     return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
 }
 
+/// The warnings and errors Qt and QCustomPlot printed during a test. Only
+/// the offscreen platform's word that it cannot do what a desktop does
+/// (raise a window, grab the keyboard) is not the charts' fault.
+QStringList& Warnings() {
+    static QStringList warnings;
+    return warnings;
+}
+
+void CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+    // QCustomPlot reports misuse through qDebug.
+    if (type != QtInfoMsg && (type != QtDebugMsg || message.contains(QStringLiteral("QCP")))) {
+        Warnings().append(message);
+    }
+}
+
 }  // namespace
 
 class ChartTest : public QObject {
@@ -86,6 +102,7 @@ class ChartTest : public QObject {
 
 private:
     std::unique_ptr<TForm2> form_;
+    QtMessageHandler previousHandler_ = nullptr;
 
     /// A run of the shipped example typed into the window; true when it
     /// failed with an error box.
@@ -130,14 +147,18 @@ private:
             QCOMPARE(it->value, l.amplitude[std::size_t(bin)]);
         }
 
-        // The strongest ten peaks, strongest first, none left out.
+        // The strongest ten peaks, strongest first, none left out, each
+        // frequency once: bin k and bin 10000 - k are the same component.
+        QSet<int32_t> frequencies;
+        for (const int32_t bin : l.peakBins) frequencies.insert(std::min(bin, kBinCount - bin));
         const int listed = table.rowCount();
-        QCOMPARE(listed, std::min<int>(10, int(l.peakBins.size())));
+        QCOMPARE(listed, std::min<int>(10, int(frequencies.size())));
         QVERIFY(listed > 0);
         std::vector<double> amplitudes;
         QSet<int32_t> listedBins;
         for (int row = 0; row < listed; ++row) {
             const int32_t bin = table.item(row, 1)->text().toInt();
+            QVERIFY(!listedBins.contains(kBinCount - bin));
             listedBins.insert(bin);
             QVERIFY(std::find(l.peakBins.begin(), l.peakBins.end(), bin) != l.peakBins.end());
             const double amplitude = l.amplitude[std::size_t(bin)];
@@ -149,13 +170,17 @@ private:
             amplitudes.push_back(amplitude);
         }
         for (const int32_t bin : l.peakBins) {
-            if (!listedBins.contains(bin))
+            if (!listedBins.contains(bin) && !listedBins.contains(kBinCount - bin))
                 QVERIFY(l.amplitude[std::size_t(bin)] <= amplitudes.back());
         }
     }
 
 private slots:
+    void initTestCase() { previousHandler_ = qInstallMessageHandler(CollectWarnings); }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler_); }
+
     void init() {
+        Warnings().clear();
         form_ = std::make_unique<testing::AssembledWindow>(
             RegionalSettings{});  // dd.MM.yyyy, decimal comma
         form_->show();
@@ -166,6 +191,41 @@ private slots:
     void cleanup() {
         form_.reset();
         QVERIFY(!FindChart());
+        QVERIFY2(Warnings().isEmpty(), qPrintable(Warnings().join('\n')));
+    }
+
+    // The chart opens on the forecast: its window over at least half the
+    // width, with as much history before it; Home and «Показать всё» show
+    // the whole run. The list of events starts with the earliest.
+    void opensOnTheForecast() {
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        const RunRecord& r = record();
+        const QCPRange range = chart->forecast()->plot()->xAxis->range();
+        const double window = r.WindowEnd() - r.windowStart;
+        QVERIFY(range.contains(r.windowStart));
+        QVERIFY(range.contains(r.WindowEnd()));
+        QVERIFY2(window >= range.size() / 2, qPrintable(QString::number(range.size())));
+        QVERIFY(!range.contains(r.rows.front().dayIndex));  // the history is longer
+        // Every value of the window is in view.
+        const QCPRange values = chart->forecast()->plot()->yAxis->range();
+        for (const double value : r.windowSynthesis) QVERIFY(values.contains(value));
+        QList<QPushButton*> buttons = chart->findChildren<QPushButton*>();
+        QPushButton* showAll = nullptr;
+        for (QPushButton* b : buttons) {
+            if (b->text() == QStringLiteral("Показать всё")) showAll = b;
+        }
+        QVERIFY(showAll);
+        QTest::mouseClick(showAll, Qt::LeftButton);
+        QVERIFY(chart->forecast()->plot()->xAxis->range().contains(r.rows.front().dayIndex));
+
+        EventList* list = chart->eventList();
+        QVERIFY(list->table()->rowCount() > 1);
+        for (int row = 1; row < list->table()->rowCount(); ++row) {
+            QVERIFY(r.events[std::size_t(list->eventOfRow(row - 1))].day <
+                    r.events[std::size_t(list->eventOfRow(row))].day);
+        }
     }
 
     void opensFromEitherTablesMenuAndFromCtrlG() {
@@ -580,6 +640,7 @@ private slots:
         ChartWindow* chart = openChart();
         QVERIFY(chart);
         QCustomPlot* plot = chart->forecast()->plot();
+        chart->resetView();  // the whole run, which Home comes back to
         const QCPRange time = plot->xAxis->range();
         const QCPRange value = plot->yAxis->range();
         const QPointF centre = plot->axisRect()->center();
@@ -631,8 +692,10 @@ private slots:
             QCOMPARE(FileStart(path, magic.size()), magic);
             if (extension == "SVG") QVERIFY(FileStart(path, 1000).contains("<svg"));
         }
-        // The window's Forecast view and the picture torv-cli writes are one
-        // drawing.
+        // The window's Forecast view, shown whole, and the picture torv-cli
+        // writes are one drawing.
+        chart->tabs()->setCurrentIndex(ChartWindow::ForecastTab);
+        chart->resetView();
         const QString windowPng = dir.filePath("window.png");
         const QString cliPng = dir.filePath("cli.png");
         const QSize size(900, 500);
