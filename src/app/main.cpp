@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "calc/text/regional_settings.h"
+#include "qt/on_screen.h"
 #include "ui/features/termination_save.h"
 #include "ui/features/window_features.h"
 #include "ui/qt_translations.h"
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
     }
     app.setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("torv"));
+    // Every window and dialog wholly on the screen, the main window at its
+    // own place wherever it fits.
+    torv::OnScreenWindows onScreen;
+    app.installEventFilter(&onScreen);
 
     // The calculation's storage and threads are made with the window and
     // kept for the whole process; its features are joined to it here.
