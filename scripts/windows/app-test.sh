@@ -47,9 +47,14 @@ args=(--short-date-format dd.MM.yyyy --decimal-separator , --end-date 31.12.2025
 "$linux_build/src/cli/torv-cli" "${args[@]}" --report "$work/linux.pdf" "$example" >/dev/null
 (cd "$work" && "$wine" "$folder/torv-cli.exe" "${args[@]}" --report windows.pdf "$example") \
     >/dev/null
-# The words and numbers, each line broken into them: the two systems' fonts
-# may break a paragraph's lines elsewhere.
-words() { pdftotext "$1" - | tr -s ' \t\r\n\f' '\n\n\n\n\n' | sed '/^$/d'; }
+# The words and numbers, sorted: the two systems' fonts may break a
+# paragraph's lines elsewhere, and pdftotext reads the table's cells in the
+# order of their places on the page. The time of the run differs, and Wine's
+# prefix may write it with AM or PM.
+words() {
+    pdftotext "$1" - | tr -s ' \t\r\n\f' '\n\n\n\n\n' | sed '/^$/d' |
+        grep -vxE '[0-9]{1,2}:[0-9]{2}:[0-9]{2}|AM|PM' | sort
+}
 if [ ! -s "$work/windows.pdf" ]; then
     fail "torv-cli.exe --report wrote no file"
 elif ! diff <(words "$work/linux.pdf") <(words "$work/windows.pdf") >"$work/report.diff"; then
@@ -61,9 +66,9 @@ fi
 
 echo "3. The registry after a silent install and uninstall"
 # The keys an installer of a program may touch.
-keys=("HKLM\\Software\\Classes" "HKLM\\Software\\torv"
-      "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
-      "HKCU\\Software\\Classes")
+keys=("HKEY_LOCAL_MACHINE\\Software\\Classes" "HKEY_LOCAL_MACHINE\\Software\\torv"
+      "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+      "HKEY_CURRENT_USER\\Software\\Classes")
 registry() {  # registry FILE: the keys above, one export each
     : >"$1"
     for key in "${keys[@]}"; do
@@ -77,7 +82,6 @@ registry() {  # registry FILE: the keys above, one export each
 }
 registry "$work/before.reg"
 "$wine" "$installer" /S
-"$server" -w
 registry "$work/installed.reg"
 for made in '[HKEY_LOCAL_MACHINE\Software\Classes\.csv\OpenWithProgids]' \
             '[HKEY_LOCAL_MACHINE\Software\Classes\torv.session\shell\open\command]' \
@@ -88,7 +92,6 @@ program_files=$("$wine" cmd /c echo %ProgramFiles% | tr -d '\r')
 uninstaller=$("$wine" winepath -u "$program_files\\torv\\uninstall.exe")
 [ -f "$uninstaller" ] || fail "no uninstaller at $uninstaller"
 "$wine" "$program_files\\torv\\uninstall.exe" /S
-"$server" -w
 # The uninstaller runs a copy of itself and returns at once: wait for it.
 for _ in $(seq 60); do
     [ -e "$(dirname "$uninstaller")" ] || break
