@@ -17,8 +17,13 @@ enum class FileKinds {
     Readable,
 };
 
+/// The refusal of a file larger than `maxBytes`, as ReadFileBytes gives it.
+Failure FileTooLargeFailure(const std::filesystem::path& path, std::size_t maxBytes);
+
 /// The whole content of a file, refused beyond `maxBytes` (a table of the
 /// most rows a run reads is far smaller) and when it does not fit in memory.
+/// A regular file's size is known beforehand: a larger file is refused by
+/// it before anything is read.
 Result<std::string> ReadFileBytes(const std::filesystem::path& path,
                                   std::size_t maxBytes = std::size_t{256} << 20,
                                   FileKinds kinds = FileKinds::Regular);
