@@ -16,9 +16,12 @@
 
 namespace torv::files {
 
-Failure FileTooLargeFailure(const std::filesystem::path& path, std::size_t maxBytes) {
-    return Failure{"Файл " + QuotedFileName(path) + " слишком велик: читаются файлы до " +
-                   std::to_string(maxBytes >> 20) + " МБ"};
+Failure FileTooLargeFailure(const std::filesystem::path& path, std::size_t maxBytes,
+                            std::optional<std::uint64_t> size) {
+    const std::string known =
+        size ? " (" + std::to_string((*size + (1 << 20) - 1) >> 20) + " МБ)" : std::string();
+    return Failure{"Файл " + QuotedFileName(path) + " слишком велик" + known +
+                   ": читаются файлы до " + std::to_string(maxBytes >> 20) + " МБ"};
 }
 
 namespace {
@@ -82,7 +85,7 @@ Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t
     LARGE_INTEGER size{};
     if (disk && ::GetFileSizeEx(file, &size) &&
         static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
-        return FileTooLargeFailure(path, maxBytes);
+        return FileTooLargeFailure(path, maxBytes, static_cast<std::uint64_t>(size.QuadPart));
     }
     const auto read = [&](char* buffer, std::size_t size) -> long long {
         DWORD got = 0;
@@ -113,7 +116,7 @@ Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t
     if (kinds == FileKinds::Regular && !S_ISREG(info.st_mode)) return NotRegularFileFailure(path);
     // A size known beforehand is refused before anything is read.
     if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        return FileTooLargeFailure(path, maxBytes);
+        return FileTooLargeFailure(path, maxBytes, static_cast<std::uint64_t>(info.st_size));
     }
     if (nonblocking) ::fcntl(file.get(), F_SETFL, 0);
     try {

@@ -12,7 +12,7 @@ Result<FormTexts> ReadSessionFile(const std::filesystem::path& path, FileKinds k
 
 Result<FormTexts> SessionFromFileBytes(const std::filesystem::path& path, std::string_view bytes) {
     if (bytes.size() > kSessionFileBytesAtMost) {
-        return FileTooLargeFailure(path, kSessionFileBytesAtMost);
+        return FileTooLargeFailure(path, kSessionFileBytesAtMost, bytes.size());
     }
     return SessionFromJson(bytes);
 }

@@ -111,7 +111,7 @@ inline std::string NestedOds(std::size_t depth) {
     return OdsWith(
         "<office:document-content xmlns:office=\"o\" xmlns:table=\"t\" xmlns:text=\"x\">"
         "<office:body><office:spreadsheet><table:table table:name=\"Лист1\">" +
-        Nested("<text:p>", "</text:p>", depth) +
+        Nested("<p>", "</p>", depth) +
         "</table:table></office:spreadsheet></office:body></office:document-content>");
 }
 

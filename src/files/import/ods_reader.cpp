@@ -175,6 +175,7 @@ private:
         for (const auto& [from, count] : spreadRuns_) {
             std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(from), count, SourceCell{});
         }
+        while (!cells_.empty() && cells_.back().kind == CellKind::Empty) cells_.pop_back();
         table.addRepeated(cells_, first + headers, rowRepeats_ - headers);
     }
 
