@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
          [] { return RowNumberOverflow("9223372036854775807"); },
          {}},
         {"50 MB session of '['", "brackets.torv", [] { return Brackets(50 << 20); }, {"--session"}},
-        {"15 MB session of {\"rows\": then '['",
+        {"4 MB session of {\"rows\": then '['",
          "braces.torv",
-         [] { return "{\"rows\":" + Brackets(15 << 20); },
+         [] { return "{\"rows\":" + Brackets((4 << 20) - 8); },
          {"--session"}},
     };
     std::printf("| file | size | time, s | peak memory, MB | message |\n|---|---|---|---|---|\n");

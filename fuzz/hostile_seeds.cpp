@@ -20,6 +20,10 @@ using namespace torv::testing;
 /// What workbook_fuzz reads: its first byte chooses the part the rest is.
 enum WorkbookSeed : char { kOdsContent = 0, kSheet = 1, kWholeFile = 4 };
 
+std::string Seed(WorkbookSeed kind, const std::string& part) {
+    return std::string(1, kind) + part;
+}
+
 std::string Sheet(const std::string& rows) {
     return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>";
 }
@@ -35,19 +39,21 @@ int main(int argc, char** argv) {
     std::string repeated;
     for (int i = 0; i < 50; ++i) repeated += XlsxDataRow("2");
     const std::vector<std::pair<std::string, std::string>> workbook = {
-        {"merges", kWholeFile + MergesOverRepeatedRows()},
-        {"header-repeated", kWholeFile + LongMergedHeader(1000, "2")},
-        {"header-ordered", kWholeFile + LongMergedHeader(100, nullptr)},
-        {"nested-xlsx", kWholeFile + NestedXlsx(1'000'000)},
-        {"nested-ods", kWholeFile + NestedOds(1'000'000)},
-        {"row-overflow", kWholeFile + RowNumberOverflow("9223372036854775807")},
-        {"row-last", kWholeFile + RowNumberOverflow("2147483647")},
+        {"merges", Seed(kWholeFile, MergesOverRepeatedRows())},
+        {"header-repeated", Seed(kWholeFile, LongMergedHeader(1000, "2"))},
+        {"header-ordered", Seed(kWholeFile, LongMergedHeader(100, nullptr))},
+        {"nested-xlsx", Seed(kWholeFile, NestedXlsx(1'000'000))},
+        {"nested-ods", Seed(kWholeFile, NestedOds(1'000'000))},
+        {"row-overflow", Seed(kWholeFile, RowNumberOverflow("9223372036854775807"))},
+        {"row-last", Seed(kWholeFile, RowNumberOverflow("2147483647"))},
         {"sheet-repeated-rows",
-         kSheet + Sheet(repeated) + "<mergeCells><mergeCell ref=\"A1:AMJ10\"/></mergeCells>"},
-        {"sheet-nested", kSheet + Sheet(Nested("<a>", "</a>", 300))},
+         Seed(kSheet, "<worksheet><sheetData>" + repeated +
+                          "</sheetData><mergeCells><mergeCell ref=\"A1:AMJ10\"/></mergeCells>"
+                          "</worksheet>")},
+        {"sheet-nested", Seed(kSheet, Sheet(Nested("<a>", "</a>", 300)))},
         {"sheet-overflow",
-         kSheet + Sheet(XlsxDataRow("9223372036854775807") + XlsxDataRow(nullptr))},
-        {"ods-nested", kOdsContent + Nested("<p>", "</p>", 300)},
+         Seed(kSheet, Sheet(XlsxDataRow("9223372036854775807") + XlsxDataRow(nullptr)))},
+        {"ods-nested", Seed(kOdsContent, Nested("<p>", "</p>", 300))},
     };
     const std::vector<std::pair<std::string, std::string>> sessions = {
         {"brackets", Brackets(60000)},

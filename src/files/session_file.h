@@ -9,11 +9,11 @@
 
 namespace torv::files {
 
-/// The largest session file read. A run's 20,000 rows take well under a
-/// megabyte, and the longest texts a session holds (1 MB each) leave room
-/// to spare; a larger file is no session the window wrote, and parsing it
-/// would cost several times its size.
-inline constexpr std::size_t kSessionFileBytesAtMost = std::size_t{16} << 20;
+/// The largest session file read. A run's 20,000 rows with their times of
+/// day take under a megabyte, and a text of the longest a session holds
+/// (1 MB) beside them leaves room to spare; a larger file is no session the
+/// window wrote, and parsing it would cost about seven times its size.
+inline constexpr std::size_t kSessionFileBytesAtMost = std::size_t{4} << 20;
 
 /// The session saved in `path`, refused by the file's size before anything
 /// is read, or damaged as SessionFromJson says.

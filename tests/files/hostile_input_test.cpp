@@ -173,9 +173,13 @@ TEST_F(HostileFiles, SessionsNestedOrLargeAreRefused) {
     }
     // A session file is refused by its size, read or opened.
     EXPECT_EQ(ReadSessionFile(Written("brackets.torv", Brackets(50 << 20))).error(),
-              "Файл «brackets.torv» слишком велик (50 МБ): читаются файлы до 16 МБ");
-    EXPECT_EQ(SessionFromFileBytes(dir_ / "opened.torv", "{" + Brackets(17 << 20)).error(),
-              "Файл «opened.torv» слишком велик (18 МБ): читаются файлы до 16 МБ");
+              "Файл «brackets.torv» слишком велик (50 МБ): читаются файлы до 4 МБ");
+    EXPECT_EQ(SessionFromFileBytes(dir_ / "opened.torv", "{" + Brackets(5 << 20)).error(),
+              "Файл «opened.torv» слишком велик (6 МБ): читаются файлы до 4 МБ");
+    // A session of the largest size is read, and refused for what it holds.
+    EXPECT_EQ(ReadSessionFile(Written("largest.torv", "{" + std::string((4 << 20) - 2, ' ') + "}"))
+                  .error(),
+              "Это не файл сеанса torv: в нем нет отметки \"format\": \"torv-session\"");
 }
 
 TEST_F(HostileFiles, SizesKnownBeforehandAreRefusedBeforeAnyRead) {
