@@ -83,7 +83,11 @@ int main(int argc, char** argv) {
     const std::vector<Case> cases = {
         {"10 240 merges over 20 005 rows all numbered 2",
          "merges.xlsx",
-         MergesOverRepeatedRows,
+         [] { return MergesOverRows("2"); },
+         {}},
+        {"10 240 merges over 20 005 rows in order",
+         "merges-ordered.xlsx",
+         [] { return MergesOverRows(nullptr); },
          {}},
         {"4 096-character merged header, 1 000 rows numbered 2",
          "header-1000.xlsx",

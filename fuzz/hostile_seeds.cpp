@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     std::string repeated;
     for (int i = 0; i < 50; ++i) repeated += XlsxDataRow("2");
     const std::vector<std::pair<std::string, std::string>> workbook = {
-        {"merges", Seed(kWholeFile, MergesOverRepeatedRows())},
+        {"merges", Seed(kWholeFile, MergesOverRows("2"))},
         {"header-repeated", Seed(kWholeFile, LongMergedHeader(1000, "2"))},
         {"header-ordered", Seed(kWholeFile, LongMergedHeader(100, nullptr))},
         {"nested-xlsx", Seed(kWholeFile, NestedXlsx(1'000'000))},

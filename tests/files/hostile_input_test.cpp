@@ -61,7 +61,7 @@ TEST(HostileWorkbooks, RefusedByWhatGivesThemAway) {
         std::string bytes;
         std::string message;
     } cases[] = {
-        {"10,240 merges over 20,005 rows all numbered 2", MergesOverRepeatedRows(), repeatedRow},
+        {"10,240 merges over 20,005 rows all numbered 2", MergesOverRows("2"), repeatedRow},
         {"a long merged header over 1,000 rows numbered 2", LongMergedHeader(1000, "2"),
          repeatedRow},
         {"a long merged header over 4,000 rows numbered 2", LongMergedHeader(4000, "2"),
@@ -114,6 +114,13 @@ TEST(HostileWorkbooks, MergesReachEachHeaderCellOnce) {
     EXPECT_EQ(table.rows[9][0].text, "43529");
     EXPECT_EQ(table.rows[9][2].text, header);
     EXPECT_EQ(table.rows[10].size(), 2u);
+
+    // 10,240 merges of the same cells over 20,005 rows in order: as one.
+    const auto many = ReadWorkbook(MergesOverRows(nullptr), "");
+    ASSERT_TRUE(many.ok()) << many.error();
+    EXPECT_EQ(many->table.rows[9][kColumnsAtMost - 1].text, "Заголовок");
+    EXPECT_EQ(many->table.rows[10].size(), 2u);
+    EXPECT_EQ(many->table.rowCount, 20006);
 
     // Overlapping merges: a cell takes the text of the first merge over it,
     // and a cell with a text of its own keeps it.

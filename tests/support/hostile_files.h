@@ -70,12 +70,12 @@ inline std::string XlsxDataRow(const char* r) {
 }
 
 /// 10,240 merges of the first ten rows and 1,024 columns, over 20,005 rows
-/// that all claim to be row 2.
-inline std::string MergesOverRepeatedRows() {
+/// that all claim to be row `r` (2, say), or numbered in order without it.
+inline std::string MergesOverRows(const char* r) {
     std::string sheet =
         "<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>Заголовок"
         "</t></is></c></row>";
-    for (int i = 0; i < 20005; ++i) sheet += XlsxDataRow("2");
+    for (int i = 0; i < 20005; ++i) sheet += XlsxDataRow(r);
     sheet += "</sheetData><mergeCells>";
     for (int i = 0; i < 10240; ++i) sheet += "<mergeCell ref=\"A1:AMJ10\"/>";
     return XlsxWith(sheet + "</mergeCells></worksheet>");
