@@ -403,7 +403,8 @@ void SpreadMerges(SheetPart& sheet) {
                 reached[c] = c + 1;
                 if (c < cells.size() && cells[c].kind != CellKind::Empty) continue;
                 spread.push_back({r, c, &source});
-                bytes += source.text.size();
+                // As the table counts a cell it keeps.
+                bytes += source.text.size() + sizeof(SourceCell);
             }
         }
     }
