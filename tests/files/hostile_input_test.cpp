@@ -218,7 +218,11 @@ TEST(Messages, EverySystemErrorIsRussian) {
         {ENAMETOOLONG, "слишком длинное имя"},
         {EEXIST, "файл уже существует"},
         {EFBIG, "файл слишком велик для этой файловой системы"},
+#ifdef _WIN32
+        {EBUSY, "файл открыт в другой программе"},
+#else
         {EBUSY, "файл или устройство заняты"},
+#endif
         {9999, "системная ошибка 9999"},
     };
     for (const auto& n : named) EXPECT_EQ(SystemErrorText(n.error), n.text);
