@@ -62,7 +62,11 @@ QTableWidgetItem* PreviewItem(const QString& text) {
     constexpr int kShownCharacters = 60;
     auto* item = new QTableWidgetItem(
         text.size() > kShownCharacters ? text.left(kShownCharacters) + QStringLiteral("…") : text);
-    if (text.size() > kShownCharacters) item->setToolTip(text);
+    if (text.size() > kShownCharacters) {
+        item->setToolTip(text);
+        // From its beginning also as a column's name, which is centred.
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
     return item;
 }
 
