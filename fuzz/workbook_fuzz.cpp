@@ -9,8 +9,6 @@
 // - a sheet read keeps at most what an import holds, and its dates and
 //   times are texts that the importer reads;
 // - importing the same bytes gives a result, too.
-#include <zip.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +23,7 @@
 #include "files/import/event_table.h"
 #include "files/import/event_values.h"
 #include "files/import/workbook.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -33,58 +32,36 @@ namespace {
     std::abort();
 }
 
-/// A ZIP archive of `entries`, made in memory.
-std::string Zip(const std::vector<std::pair<std::string, std::string_view>>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(buffer);
-    zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    for (const auto& [name, content] : entries) {
-        zip_source_t* source = zip_source_buffer(zip, content.data(), content.size(), 0);
-        zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE);
-    }
-    zip_close(zip);
-    std::string bytes;
-    zip_source_open(buffer);
-    char chunk[1 << 16];
-    for (zip_int64_t n; (n = zip_source_read(buffer, chunk, sizeof chunk)) > 0;) {
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    zip_error_fini(&error);
-    return bytes;
-}
-
-constexpr std::string_view kWorkbook =
+constexpr const char* kWorkbook =
     "<workbook><workbookPr/><sheets><sheet name=\"Лист1\" sheetId=\"1\" r:id=\"rId1\"/>"
     "</sheets></workbook>";
-constexpr std::string_view kRelations =
+constexpr const char* kRelations =
     "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
-constexpr std::string_view kSheet =
+constexpr const char* kSheet =
     "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
     "t=\"s\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\" s=\"1\"><v>43529.5</v></c><c r=\"B2\" "
     "s=\"2\"><v>0.25</v></c><c r=\"C2\"><v>1.5</v></c></row></sheetData></worksheet>";
-constexpr std::string_view kStrings = "<sst><si><t>Дата</t></si><si><t>Время</t></si></sst>";
-constexpr std::string_view kStyles =
+constexpr const char* kStrings = "<sst><si><t>Дата</t></si><si><t>Время</t></si></sst>";
+constexpr const char* kStyles =
     "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"dd.mm.yyyy\"/></numFmts>"
     "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"21\"/></cellXfs>"
     "</styleSheet>";
 
 std::string Workbook(uint8_t kind, std::string_view part) {
+    using torv::testing::ZipArchive;
+    const std::string given(part);
     switch (kind) {
         case 0:
-            return Zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                        {"content.xml", part}});
+            return ZipArchive({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                               {"content.xml", given}});
         case 1:
         case 2:
         case 3:
-            return Zip({{"xl/workbook.xml", kWorkbook},
-                        {"xl/_rels/workbook.xml.rels", kRelations},
-                        {"xl/worksheets/sheet1.xml", kind == 1 ? part : kSheet},
-                        {"xl/sharedStrings.xml", kind == 2 ? part : kStrings},
-                        {"xl/styles.xml", kind == 3 ? part : kStyles}});
+            return ZipArchive({{"xl/workbook.xml", kWorkbook},
+                               {"xl/_rels/workbook.xml.rels", kRelations},
+                               {"xl/worksheets/sheet1.xml", kind == 1 ? given : kSheet},
+                               {"xl/sharedStrings.xml", kind == 2 ? given : kStrings},
+                               {"xl/styles.xml", kind == 3 ? given : kStyles}});
         default:
             return std::string(part);
     }

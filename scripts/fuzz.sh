@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time,
-# starting from a copy of its seed corpus. Exits non-zero on the first target
+# starting from a copy of its seed corpus (with the tests' hostile files for
+# the workbook and session targets) and its dictionary, if it has one
+# (fuzz/<target>.dict). Exits non-zero on the first target
 # that reports a finding (the crashing input is left in fuzz-out/<target>/).
 #
 #   FUZZ_SECONDS  seconds per target (default 60)
@@ -23,7 +25,9 @@ targets=(${FUZZ_TARGETS:-integer_text_fuzz date_text_fuzz number_text_fuzz input
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DTORV_FUZZ=ON -DTORV_BUILD_UI=OFF -DTORV_BUILD_BENCH=OFF \
     >/dev/null
-cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+cmake --build "$build" -j "$jobs" --target "${targets[@]}" hostile_seeds
+# The tests' hostile files join the seeds of the workbook and session targets.
+"$build/fuzz/hostile_seeds" fuzz-out
 
 status=0
 for target in "${targets[@]}"; do
@@ -34,8 +38,11 @@ for target in "${targets[@]}"; do
     case "$target" in
         input_reader_fuzz | event_table_fuzz | workbook_fuzz | session_reader_fuzz) max_len=65536 ;;
     esac
+    # A target's dictionary, where it has one: the XML names of a workbook.
+    dict=()
+    [ -f "fuzz/$target.dict" ] && dict=(-dict="$root/fuzz/$target.dict")
     echo "== $target: ${seconds}s"
-    if ! (cd "$out" && "$build/fuzz/$target" -max_total_time="$seconds" \
+    if ! (cd "$out" && "$build/fuzz/$target" -max_total_time="$seconds" "${dict[@]}" \
               -max_len="$max_len" -use_value_profile=1 -print_final_stats=1 corpus >log.txt 2>&1); then
         echo "!! $target reported a finding; see $out/log.txt and $out/crash-*" >&2
         tail -n 30 "$out/log.txt" >&2

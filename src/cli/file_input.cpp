@@ -5,15 +5,12 @@
 #include "files/import/column_guess.h"
 #include "files/import/workbook.h"
 #include "files/path_text.h"
-#include "files/session_format.h"
+#include "files/session_file.h"
 
 namespace torv::cli {
 
 files::Result<FormTexts> ReadSessionFile(const std::string& path) {
-    auto bytes = files::ReadFileBytes(files::PathFromText(path), std::size_t{256} << 20,
-                                      files::FileKinds::Readable);
-    if (!bytes) return files::Failure{bytes.error()};
-    return files::SessionFromJson(*bytes);
+    return files::ReadSessionFile(files::PathFromText(path), files::FileKinds::Readable);
 }
 
 std::string SessionCountText(const FormTexts& session) {

@@ -1,7 +1,15 @@
 #include "input_reader.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <iostream>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "files/file_bytes.h"
 #include "files/path_text.h"
@@ -39,7 +47,39 @@ std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, st
     return row;
 }
 
+namespace {
+
+std::string TooLargeInput() {
+    return "стандартный ввод больше " + std::to_string(kMaxInputBytes >> 20) +
+           " МБ: расчет читает входные данные до этого размера";
+}
+
+/// Standard input redirected from a file larger than what a run reads:
+/// its size is known, and refused by it before anything is read.
+std::optional<std::string> StandardInputTooLarge(const std::istream& in) {
+#ifdef _WIN32
+    (void)in;
+    return std::nullopt;
+#else
+    struct stat info {};
+    if (&in != &std::cin || ::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    const auto left = static_cast<unsigned long long>(info.st_size - std::max<off_t>(at, 0));
+    if (left <= kMaxInputBytes) return std::nullopt;
+    return "стандартный ввод — файл в " + std::to_string((left + (1 << 20) - 1) >> 20) +
+           " МБ, а расчет читает входные данные до " + std::to_string(kMaxInputBytes >> 20) + " МБ";
+#endif
+}
+
+}  // namespace
+
 std::optional<std::string> ReadAll(std::istream& in, std::string& error) {
+    if (auto tooLarge = StandardInputTooLarge(in)) {
+        error = std::move(*tooLarge);
+        return std::nullopt;
+    }
     std::string data;
     char buffer[1 << 16];
     try {
@@ -47,8 +87,7 @@ std::optional<std::string> ReadAll(std::istream& in, std::string& error) {
             in.read(buffer, sizeof buffer);
             const auto got = static_cast<std::size_t>(in.gcount());
             if (data.size() + got > kMaxInputBytes) {
-                error = "стандартный ввод больше " + std::to_string(kMaxInputBytes >> 20) +
-                        " МБ: расчет читает входные данные до этого размера";
+                error = TooLargeInput();
                 return std::nullopt;
             }
             data.append(buffer, got);

@@ -16,6 +16,14 @@
 
 namespace torv::files {
 
+Failure FileTooLargeFailure(const std::filesystem::path& path, std::size_t maxBytes,
+                            std::optional<std::uint64_t> size) {
+    const std::string known =
+        size ? " (" + std::to_string((*size + (1 << 20) - 1) >> 20) + " МБ)" : std::string();
+    return Failure{"Файл " + QuotedFileName(path) + " слишком велик" + known +
+                   ": читаются файлы до " + std::to_string(maxBytes >> 20) + " МБ"};
+}
+
 namespace {
 
 Failure ReadFailure(const std::filesystem::path& path, int error) {
@@ -36,9 +44,9 @@ Result<std::string> ReadAllBytes(const std::function<long long(char*, std::size_
             return ReadFailure(path, errno);
         }
         if (got == 0) break;
+        // A file may grow while it is read, and pipes have no size.
         if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
-            return Failure{"Файл " + QuotedFileName(path) + " слишком велик: читаются файлы до " +
-                           std::to_string(maxBytes >> 20) + " МБ"};
+            return FileTooLargeFailure(path, maxBytes);
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
@@ -73,6 +81,12 @@ Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t
         return ReadFailure(path, EISDIR);
     }
     if (kinds == FileKinds::Regular && !disk) return NotRegularFileFailure(path);
+    // A size known beforehand is refused before anything is read.
+    LARGE_INTEGER size{};
+    if (disk && ::GetFileSizeEx(file, &size) &&
+        static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+        return FileTooLargeFailure(path, maxBytes, static_cast<std::uint64_t>(size.QuadPart));
+    }
     const auto read = [&](char* buffer, std::size_t size) -> long long {
         DWORD got = 0;
         if (::ReadFile(file, buffer, static_cast<DWORD>(size), &got, nullptr)) return got;
@@ -100,6 +114,10 @@ Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t
     if (::fstat(file.get(), &info) != 0) return ReadFailure(path, errno);
     if (S_ISDIR(info.st_mode)) return ReadFailure(path, EISDIR);
     if (kinds == FileKinds::Regular && !S_ISREG(info.st_mode)) return NotRegularFileFailure(path);
+    // A size known beforehand is refused before anything is read.
+    if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        return FileTooLargeFailure(path, maxBytes, static_cast<std::uint64_t>(info.st_size));
+    }
     if (nonblocking) ::fcntl(file.get(), F_SETFL, 0);
     try {
         const auto read = [&](char* buffer, std::size_t size) -> long long {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "files/file_result.h"
@@ -17,8 +19,15 @@ enum class FileKinds {
     Readable,
 };
 
+/// The refusal of a file larger than `maxBytes`, as ReadFileBytes gives it;
+/// with its size when that is known.
+Failure FileTooLargeFailure(const std::filesystem::path& path, std::size_t maxBytes,
+                            std::optional<std::uint64_t> size = std::nullopt);
+
 /// The whole content of a file, refused beyond `maxBytes` (a table of the
 /// most rows a run reads is far smaller) and when it does not fit in memory.
+/// A regular file's size is known beforehand: a larger file is refused by
+/// it before anything is read.
 Result<std::string> ReadFileBytes(const std::filesystem::path& path,
                                   std::size_t maxBytes = std::size_t{256} << 20,
                                   FileKinds kinds = FileKinds::Regular);

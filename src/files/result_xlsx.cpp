@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "calc/base/run_limits.h"
 #include "files/c_locale_scope.h"
 #include "files/excel_formats.h"
+#include "files/file_messages.h"
 #include "files/path_text.h"
 #include "files/xlsx_exact_numbers.h"
 
@@ -52,6 +54,25 @@ private:
     lxw_worksheet* sheet_;
     std::vector<XlsxNumber> numbers_;
 };
+
+/// Why libxlsxwriter did not write the workbook, in Russian: its own
+/// texts are English.
+std::string WorkbookErrorText(lxw_error error, int systemError) {
+    switch (error) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return "недостаточно памяти";
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            // A failed write of the file or of its parts: the system says why.
+            return systemError != 0 ? SystemErrorText(systemError) : "не записывается файл";
+        default:
+            return "ошибка записи книги " + std::to_string(static_cast<int>(error));
+    }
+}
 
 }  // namespace
 
@@ -138,8 +159,9 @@ Result<Done> WriteResultsXlsx(const RunRecord& record, const ExportHeaders& head
 
     const std::vector<std::vector<XlsxNumber>> numbers = {
         results.TakeNumbers(), levels.TakeNumbers(), inputs.TakeNumbers(), {}};
+    errno = 0;
     const lxw_error closed = workbook_close(book);
-    if (closed != LXW_NO_ERROR) return WorkbookNotWritten(lxw_strerror(closed));
+    if (closed != LXW_NO_ERROR) return WorkbookNotWritten(WorkbookErrorText(closed, errno));
     return WriteExactNumbers(path, numbers);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace torv::files {
 namespace {
@@ -10,6 +11,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kFormatName = "torv-session";
+
+Failure Damaged(const std::string& what) {
+    return Failure{"Файл сеанса поврежден: " + what};
+}
 
 /// The longest text a field or a cell of a session may hold: far more than
 /// any date or number, and small enough that a window shows it at once (a
@@ -40,16 +45,66 @@ std::string Quote(const std::string& text) {
     return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Failure Damaged(const std::string& what) {
-    return Failure{"Файл сеанса поврежден: " + what};
-}
-
 bool IsOneCharacter(const std::string& text) {
     if (text.empty()) return false;
     std::size_t starts = 0;
     for (const char c : text) starts += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return starts == 1;
 }
+
+/// The deepest nesting of the format: the document, its settings and rows,
+/// a row.
+constexpr int kSessionDepthAtMost = 3;
+
+/// The document built as it is parsed, refused as soon as it nests deeper
+/// than a session does: a file of a million '[' would otherwise cost
+/// gigabytes before it is found no session.
+class ShallowDocument : public nlohmann::json_sax<Json> {
+public:
+    explicit ShallowDocument(Json& doc) : dom_(doc, false) {}
+
+    std::optional<Failure> failure;
+
+    bool null() override { return dom_.null(); }
+    bool boolean(bool value) override { return dom_.boolean(value); }
+    bool number_integer(number_integer_t value) override { return dom_.number_integer(value); }
+    bool number_unsigned(number_unsigned_t value) override { return dom_.number_unsigned(value); }
+    bool number_float(number_float_t value, const string_t& text) override {
+        return dom_.number_float(value, text);
+    }
+    bool string(string_t& value) override { return dom_.string(value); }
+    bool binary(binary_t& value) override { return dom_.binary(value); }
+    bool start_object(std::size_t size) override { return deeper() && dom_.start_object(size); }
+    bool key(string_t& value) override { return dom_.key(value); }
+    bool end_object() override {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t size) override { return deeper() && dom_.start_array(size); }
+    bool end_array() override {
+        --depth_;
+        return dom_.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        // 406: a number beyond the double range, which no session holds.
+        failure = error.id == 406 ? Damaged("в нем есть число вне допустимого диапазона")
+                                  : Damaged("это не документ JSON (ошибка около байта " +
+                                            std::to_string(position) + ")");
+        return false;
+    }
+
+private:
+    bool deeper() {
+        if (++depth_ <= kSessionDepthAtMost) return true;
+        failure = Damaged("вложенность JSON глубже " + std::to_string(kSessionDepthAtMost) +
+                          " уровней, а в сеансе их не больше");
+        return false;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    int depth_ = 0;
+};
 
 /// An integer member within [low, high], or nothing.
 std::optional<int64_t> IntegerIn(const Json& value, int64_t low, int64_t high) {
@@ -105,13 +160,10 @@ bool LooksLikeSession(std::string_view bytes) {
 
 Result<FormTexts> SessionFromJson(std::string_view json) {
     Json doc;
-    try {
-        doc = Json::parse(json);
-    } catch (const Json::parse_error& e) {
-        return Damaged("это не документ JSON (ошибка около байта " + std::to_string(e.byte) + ")");
-    } catch (const Json::exception&) {
-        // A number beyond the double range, which no session holds.
-        return Damaged("в нем есть число вне допустимого диапазона");
+    ShallowDocument parsing(doc);
+    if (!Json::sax_parse(json, &parsing)) {
+        return parsing.failure ? *parsing.failure
+                               : Damaged("это не документ JSON (ошибка около байта 0)");
     }
     if (!doc.is_object()) return Damaged("это не объект JSON");
     const auto format = doc.find("format");

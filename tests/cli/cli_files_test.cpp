@@ -78,6 +78,18 @@ TEST(CliFiles, AnImportedTableRunsAsTheTypedRows) {
     EXPECT_EQ(refused.out, "");
 }
 
+TEST(CliFiles, ATimeAloneRunsAlikeFromCsvAndTsv) {
+    // The first row's date is a time of day alone: day 0, not a header.
+    const std::string rows = "00:00:00\t1\n05.01.2000\t2\n09.03.2000\t3\n10.05.2001\t2\n";
+    std::string csv = rows;
+    for (char& c : csv) c = c == '\t' ? ';' : c;
+    const auto tsv = RunTool(With(kTexts, {WriteTemp("time.tsv", rows).string()}));
+    const auto fromCsv = RunTool(With(kTexts, {WriteTemp("time.csv", csv).string()}));
+    ASSERT_EQ(tsv.status, 0) << tsv.err;
+    EXPECT_EQ(fromCsv.status, 0) << fromCsv.err;
+    EXPECT_EQ(fromCsv.out, tsv.out);
+}
+
 const std::string kData = std::string(TORV_EXAMPLES_DIR) + "/../tests/files/data/";
 
 /// The catalog's rows as typed in the window: "dd.mm.yyyy hh:mm:ss TAB v,vv".

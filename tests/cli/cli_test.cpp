@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -248,6 +253,35 @@ TEST(Cli, EndlessInputUnderAMemoryLimitEndsWithAMessage) {
             EXPECT_NE(printed.find("\nstatus=2\n"), std::string::npos) << printed;
         }
     }
+#endif
+}
+
+// Standard input redirected from a file has a size, refused before any read:
+// a sparse file of 10 GB says so at once, as a file named on the command line.
+TEST(Cli, InputsOfAKnownSizeAreRefusedByIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a POSIX shell's redirection";
+#else
+    const std::filesystem::path sparse = WriteTemp("sparse.tsv", "");
+    std::filesystem::resize_file(sparse, std::uintmax_t{10} << 30);
+    const std::string run = std::string(TORV_CLI_PATH) + " --end-date 01.01.2021 --threshold 0 ";
+    const struct {
+        std::string command;
+        const char* printed;
+    } cases[] = {
+        {run + "< " + sparse.string(),
+         "torv-cli: стандартный ввод — файл в 10240 МБ, а расчет читает входные данные до 256 "
+         "МБ\n"},
+        {run + sparse.string(),
+         "torv-cli: Файл «torv_cli_sparse.tsv» слишком велик (10240 МБ): читаются файлы до 256 "
+         "МБ\n"},
+    };
+    for (const auto& c : cases) {
+        int status = 0;
+        EXPECT_EQ(torv::testing::CommandOutput(c.command + " 2>&1", status), c.printed);
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+    }
+    std::filesystem::remove(sparse);
 #endif
 }
 

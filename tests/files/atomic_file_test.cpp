@@ -105,7 +105,7 @@ TEST_F(AtomicFileTest, FailuresSayWhatAndWhy) {
     EXPECT_EQ(ReadFileBytes(dir_).error().find("это папка, а не файл") != std::string::npos, true);
     ASSERT_TRUE(WriteFileAtomically(dir_ / "big.csv", std::string(3 << 20, 'x')).ok());
     EXPECT_EQ(ReadFileBytes(dir_ / "big.csv", 2 << 20).error(),
-              "Файл «big.csv» слишком велик: читаются файлы до 2 МБ");
+              "Файл «big.csv» слишком велик (3 МБ): читаются файлы до 2 МБ");
 #ifndef _WIN32
     // A folder the process may not write into, where permissions apply.
     if (::geteuid() != 0) {

@@ -7,14 +7,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
 #include "files/file_bytes.h"
+#include "support/hostile_files.h"
 #include "ui/import/import_memory.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
@@ -109,6 +112,23 @@ private slots:
         QVERIFY(!dialog.importButton()->isEnabled());
         QVERIFY2(dialog.statusText().contains("строка 1: «Дата» — не дата"),
                  qPrintable(dialog.statusText()));
+    }
+
+    void aLongMergedHeaderKeepsTheDialogOnTheScreen() {
+        // 4,096 characters merged across 1,024 columns and ten rows.
+        ImportDialog dialog(RequestFor("header.xlsx", testing::LongMergedHeader(1000, nullptr)),
+                            nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect screen = dialog.screen()->availableGeometry();
+        QVERIFY2(dialog.frameGeometry().width() <= screen.width(),
+                 qPrintable(QString::number(dialog.frameGeometry().width())));
+        const auto* preview = dialog.findChild<QTableWidget*>("preview");
+        QVERIFY(preview->columnCount() == 1024);
+        for (int c = 0; c < preview->columnCount(); ++c) {
+            QVERIFY2(preview->columnWidth(c) < screen.width() / 2,
+                     qPrintable(QString::number(preview->columnWidth(c))));
+        }
     }
 
     void eventsOfOneDayAreCombinedOnlyWhenAsked() {

@@ -28,6 +28,8 @@ inline constexpr RussianNoun kRow{"строка", "строки", "строк"};
 inline constexpr RussianNoun kLine{"строка", "строки", "строк"};
 inline constexpr RussianNoun kEvent{"событие", "события", "событий"};
 inline constexpr RussianNoun kCharacter{"символ", "символа", "символов"};
+inline constexpr RussianNoun kColumn{"столбец", "столбца", "столбцов"};
+inline constexpr RussianNoun kSheet{"лист", "листа", "листов"};
 }  // namespace nouns
 
 }  // namespace torv

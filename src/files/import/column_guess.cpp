@@ -4,6 +4,7 @@
 #include <array>
 
 #include "calc/text/letter_case.h"
+#include "files/file_messages.h"
 #include "files/import/event_values.h"
 
 namespace torv::files {
@@ -142,18 +143,14 @@ std::vector<ColumnContent> ContentOf(const SourceTable& table, std::size_t from,
     return content;
 }
 
-std::string Quoted(const std::string& name) {
-    return "«" + name + "»";
-}
-
 std::string QuotedList(const std::vector<std::size_t>& columns,
                        const std::vector<std::string>& names) {
-    std::string list;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) list += i + 1 == columns.size() ? " и " : ", ";
-        list += Quoted(names[columns[i]]);
+    std::vector<std::string> quoted;
+    for (std::size_t i = 0; i < columns.size() && i < kListedAtMost; ++i) {
+        quoted.push_back(QuotedInMessage(names[columns[i]]));
     }
-    return list;
+    quoted.resize(columns.size());
+    return ListInMessage(quoted, nouns::kColumn);
 }
 
 }  // namespace
@@ -174,12 +171,12 @@ std::vector<std::string> ColumnNames(const SourceTable& table, int headerRows) {
 }
 
 std::string ColumnList(const std::vector<std::string>& names) {
-    std::string list;
-    for (std::size_t c = 0; c < names.size(); ++c) {
-        if (c > 0) list += ", ";
-        list += std::to_string(c + 1) + " " + Quoted(names[c]);
+    std::vector<std::string> listed;
+    for (std::size_t c = 0; c < names.size() && c < kListedAtMost; ++c) {
+        listed.push_back(std::to_string(c + 1) + " " + QuotedInMessage(names[c]));
     }
-    return list;
+    listed.resize(names.size());
+    return ListInMessage(listed, nouns::kColumn, ", ");
 }
 
 ColumnGuess GuessColumns(const SourceTable& table, const TextContext& context) {

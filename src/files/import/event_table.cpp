@@ -9,6 +9,7 @@
 #include "calc/run/capacity_messages.h"
 #include "calc/text/russian_plural.h"
 #include "calc/text/text_conversions.h"
+#include "files/file_messages.h"
 #include "files/import/event_values.h"
 
 namespace torv::files {
@@ -18,10 +19,7 @@ namespace {
 constexpr std::size_t kNamedBadLines = 5;
 
 std::string Quoted(std::string_view text) {
-    constexpr std::size_t kShown = 40;
-    std::string shown(TrimBlanks(text).substr(0, kShown));
-    if (TrimBlanks(text).size() > kShown) shown += "…";
-    return "«" + shown + "»";
+    return QuotedInMessage(TrimBlanks(text));
 }
 
 struct BadLine {

@@ -130,6 +130,9 @@ Result<EventDate> ReadEventDate(std::string_view text, const TextContext& contex
         RegionalSettings local = context.settings;
         local.dateSeparator = std::string(1, separator);
         value = ReadDateText(text, local, context.today);
+    } else if (IsDigit(text[0]) && text.find(context.settings.timeSeparator) != text.npos) {
+        // A time of day alone is on day 0, as the window reads it typed.
+        value = ReadDateText(text, context.settings, context.today);
     } else {
         return Failure{"не дата"};
     }

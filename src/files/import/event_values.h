@@ -17,7 +17,8 @@ namespace torv::files {
 /// An ISO 8601 date, YYYY-MM-DD, with an optional time of day hh:mm or
 /// hh:mm:ss after a 'T' or blanks; or a date with three numbers in the
 /// user's day, month and year order, separated by '.', '/' or '-' alike,
-/// with an optional time of day written as the user writes it. Two-digit
+/// with an optional time of day written as the user writes it; or a time of
+/// day alone, on day 0 as the window reads it. Two-digit
 /// years are read as the window reads them. The date-time value, and its
 /// text in the user's settings, which the window reads back to the same value.
 struct EventDate {

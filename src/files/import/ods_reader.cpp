@@ -2,8 +2,8 @@
 // sheet; cells say their type and value, and repeat themselves to save room.
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "files/import/workbook.h"
 #include "files/import/workbook_cells.h"
@@ -18,10 +18,13 @@ namespace {
 /// repeated beyond what a run reads is only counted.
 constexpr int64_t kRepeatsAtMost = int64_t{1} << 21;
 
+/// A count an attribute gives, within [1, most]; 1 when there is none.
+int64_t CountIn(const char* text, int64_t most) {
+    return std::clamp<int64_t>(IntegerText(text).value_or(1), 1, most);
+}
+
 int64_t Repeats(const char* text) {
-    if (!text) return 1;
-    const long long n = std::atoll(text);
-    return n < 1 ? 1 : std::min<int64_t>(n, kRepeatsAtMost);
+    return CountIn(text, kRepeatsAtMost);
 }
 
 class ContentPart : public XmlEvents {
@@ -55,6 +58,7 @@ public:
         } else if (name == "table-row") {
             rowRepeats_ = Repeats(Attribute(attributes, "number-rows-repeated"));
             cells_.clear();
+            spreadRuns_.clear();
         } else if (name == "table-cell" || name == "covered-table-cell") {
             cellRepeats_ = Repeats(Attribute(attributes, "number-columns-repeated"));
 
@@ -67,17 +71,15 @@ public:
                                                       : type_ == "time" ? "time-value"
                                                                         : "value");
             value_ = value ? value : "";
-            const char* across = Attribute(attributes, "number-columns-spanned");
-            const char* down = Attribute(attributes, "number-rows-spanned");
-            spanAcross_ = across ? std::max<long long>(1, std::atoll(across)) : 1;
-            spanDown_ = down ? std::max<long long>(1, std::atoll(down)) : 1;
+            spanAcross_ = CountIn(Attribute(attributes, "number-columns-spanned"),
+                                  static_cast<int64_t>(kColumnsAtMost));
+            spanDown_ = CountIn(Attribute(attributes, "number-rows-spanned"), kSheetRowAtMost);
         } else if (inAnnotation_ == 0) {
             if (name == "p") {
                 if (paragraphs_++ > 0) append("\n");
             } else if (name == "s") {
-                const char* c = Attribute(attributes, "c");
                 const auto spaces =
-                    static_cast<std::size_t>(c ? std::clamp(std::atoi(c), 1, 1000) : 1);
+                    static_cast<std::size_t>(CountIn(Attribute(attributes, "c"), 1000));
                 append(std::string(spaces, ' '));
             } else if (name == "tab") {
                 append("\t");
@@ -123,13 +125,17 @@ private:
 
     void endCell() {
         SourceCell cell = cellRead();
+        bool spread = false;
         const std::size_t column = cells_.size() + emptyRun_;
         if (rowNumber_ + 1 <= kMergedHeaderRows && column < kColumnsAtMost) {
             // A covered cell of the header rows takes the text of the cell
             // spanning it; only texts name columns.
             if (covered_) {
                 const auto span = spans_.find(column);
-                if (span != spans_.end() && cell.kind == CellKind::Empty) cell = span->second;
+                if (span != spans_.end() && cell.kind == CellKind::Empty) {
+                    cell = span->second;
+                    spread = true;
+                }
             } else {
                 spans_.erase(column);
                 if ((spanAcross_ > 1 || spanDown_ > 1) && cell.kind == CellKind::Text) {
@@ -149,17 +155,28 @@ private:
         }
         cells_.resize(cells_.size() + emptyRun_);
         emptyRun_ = 0;
+        if (spread) spreadRuns_.emplace_back(cells_.size(), count);
         cells_.insert(cells_.end(), count, cell);
     }
 
+    /// The row, repeated; the texts spread from a spanning cell only in
+    /// the repeats within the header rows, as a workbook's merges.
     void endRow() {
         emptyRun_ = 0;
-        if (cells_.empty()) {
-            rowNumber_ += rowRepeats_;
-            return;
-        }
-        table.addRepeated(cells_, rowNumber_ + 1, rowRepeats_);
+        const int64_t first = rowNumber_ + 1;
         rowNumber_ += rowRepeats_;
+        if (cells_.empty()) return;
+        const int64_t headers =
+            spreadRuns_.empty()
+                ? rowRepeats_
+                : std::clamp<int64_t>(kMergedHeaderRows - first + 1, 0, rowRepeats_);
+        table.addRepeated(cells_, first, headers);
+        if (headers == rowRepeats_) return;
+        for (const auto& [from, count] : spreadRuns_) {
+            std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(from), count, SourceCell{});
+        }
+        while (!cells_.empty() && cells_.back().kind == CellKind::Empty) cells_.pop_back();
+        table.addRepeated(cells_, first + headers, rowRepeats_ - headers);
     }
 
     std::string_view wanted_;
@@ -176,8 +193,11 @@ private:
     std::string text_;
     int paragraphs_ = 0;
     bool covered_ = false;
-    long long spanAcross_ = 1;
-    long long spanDown_ = 1;
+    int64_t spanAcross_ = 1;
+    int64_t spanDown_ = 1;
+    /// Where the row's cells took the text of a cell spanning them:
+    /// the first column and the count.
+    std::vector<std::pair<std::size_t, std::size_t>> spreadRuns_;
     /// The text of the merged header cells, by the columns they cover.
     std::map<std::size_t, SourceCell> spans_;
 };
@@ -198,10 +218,10 @@ Result<WorkbookTable> ReadOds(const ZipEntries& zip, std::string_view wanted) {
             return Failure{"это документ OpenDocument, но не электронная таблица"};
         }
     }
-    auto xml = zip.read("content.xml", kWorkbookPartBytes);
-    if (!xml) return Failure{xml.error()};
     ContentPart content(wanted);
-    if (auto done = ParseXml(*xml, content, "content.xml"); !done) return Failure{done.error()};
+    if (auto done = ParseXmlPart(zip, "content.xml", kWorkbookPartBytes, content); !done) {
+        return Failure{done.error()};
+    }
     if (content.tooManySheets) return Failure{kWorkbookTooLarge};
     if (content.table.tooLarge) return Failure{kTableTooLarge};
     WorkbookTable result;

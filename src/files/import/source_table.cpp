@@ -37,6 +37,12 @@ void SourceTable::addRepeated(const std::vector<SourceCell>& cells, int64_t firs
     }
 }
 
+bool SourceTable::countText(std::size_t bytes) {
+    textBytes_ += bytes;
+    if (textBytes_ > kTableTextAtMost) tooLarge = true;
+    return !tooLarge;
+}
+
 std::size_t SourceTable::columnCount() const {
     std::size_t count = 0;
     for (const auto& row : rows) count = std::max(count, row.size());

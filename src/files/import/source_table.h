@@ -51,6 +51,10 @@ struct SourceTable {
     /// the table has room.
     void addRepeated(const std::vector<SourceCell>& cells, int64_t firstLine, int64_t count);
     std::size_t columnCount() const;
+    /// Counts `bytes` of text a reader is about to add to the rows kept (the
+    /// headers a merged cell spreads over): false, and tooLarge, when the
+    /// table's texts would outgrow the cap.
+    bool countText(std::size_t bytes);
 
 private:
     std::size_t textBytes_ = 0;

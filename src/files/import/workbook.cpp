@@ -1,5 +1,6 @@
 #include "files/import/workbook.h"
 
+#include "files/file_messages.h"
 #include "files/import/zip_entries.h"
 
 namespace torv::files {
@@ -36,12 +37,12 @@ Result<std::size_t> ChosenSheet(const std::vector<std::string>& sheets,
         if (wanted.empty() ? visible[i] : sheets[i] == wanted) return i;
     }
     if (wanted.empty()) return std::size_t{0};
-    if (sheets.size() > 20) {
-        return Failure{"в книге нет листа «" + std::string(wanted) + "»"};
+    std::vector<std::string> names(sheets.size());
+    for (std::size_t i = 0; i < sheets.size() && i < kListedAtMost; ++i) {
+        names[i] = QuotedInMessage(sheets[i]);
     }
-    std::string names;
-    for (const std::string& name : sheets) names += (names.empty() ? "«" : ", «") + name + "»";
-    return Failure{"в книге нет листа «" + std::string(wanted) + "»; листы книги: " + names};
+    return Failure{"в книге нет листа " + QuotedInMessage(wanted) +
+                   "; листы книги: " + ListInMessage(names, nouns::kSheet, ", ")};
 }
 
 }  // namespace detail

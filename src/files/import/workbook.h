@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,8 @@ Result<std::size_t> ChosenSheet(const std::vector<std::string>& sheets,
 /// other parts.
 inline constexpr std::size_t kWorkbookPartBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kWorkbookSmallPartBytes = std::size_t{32} << 20;
+/// The highest row number a sheet's row may have.
+inline constexpr int64_t kSheetRowAtMost = std::numeric_limits<int32_t>::max();
 /// Merged header cells spread their text this far, and no further.
 inline constexpr int64_t kMergedHeaderRows = 10;
 /// Sheets, shared strings, cell formats and merges a workbook may have.

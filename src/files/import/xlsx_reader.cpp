@@ -2,10 +2,11 @@
 // sheets, its relationships say where each sheet's part is, the shared
 // strings and the styles say what a cell's index stands for.
 
-#include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
-#include <set>
+#include <utility>
 
 #include "calc/text/letter_case.h"
 #include "files/import/workbook.h"
@@ -156,7 +157,7 @@ NumberStyle StyleOfFormat(std::string_view code) {
 }
 
 /// The built-in number formats that show dates and times.
-NumberStyle StyleOfBuiltInFormat(int id) {
+NumberStyle StyleOfBuiltInFormat(int64_t id) {
     if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47)) return NumberStyle::Time;
     if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58)) {
         return NumberStyle::Date;
@@ -173,12 +174,12 @@ public:
         if (name == "numFmt") {
             const char* id = Attribute(attributes, "numFmtId");
             const char* code = Attribute(attributes, "formatCode");
-            if (id && code) formats_[std::atoi(id)] = StyleOfFormat(code);
+            const auto number = IntegerText(id);
+            if (number && code) formats_[*number] = StyleOfFormat(code);
         } else if (name == "cellXfs") {
             inCellFormats_ = true;
         } else if (name == "xf" && inCellFormats_ && cellStyles.size() < kCellFormatsAtMost) {
-            const char* id = Attribute(attributes, "numFmtId");
-            const int format = id ? std::atoi(id) : 0;
+            const int64_t format = IntegerText(Attribute(attributes, "numFmtId")).value_or(0);
             const auto custom = formats_.find(format);
             cellStyles.push_back(custom != formats_.end() ? custom->second
                                                           : StyleOfBuiltInFormat(format));
@@ -190,7 +191,7 @@ public:
     void text(std::string_view) override {}
 
 private:
-    std::map<int, NumberStyle> formats_;
+    std::map<int64_t, NumberStyle> formats_;
     bool inCellFormats_ = false;
 };
 
@@ -231,18 +232,13 @@ public:
 
     void start(std::string_view name, const char** attributes) override {
         if (name == "row") {
-            const char* r = Attribute(attributes, "r");
-            const long long given = r ? std::atoll(r) : 0;
-            rowNumber_ = given >= 1 ? given : rowNumber_ + 1;
-            cells_.clear();
-            column_ = 0;
+            startRow(Attribute(attributes, "r"));
         } else if (name == "c") {
             const char* r = Attribute(attributes, "r");
             if (const auto ref = r ? CellReference(r) : std::nullopt) column_ = ref->first;
             const char* t = Attribute(attributes, "t");
             type_ = t ? t : "n";
-            const char* s = Attribute(attributes, "s");
-            style_ = s ? static_cast<std::size_t>(std::atoll(s)) : 0;
+            style_ = IntegerText(Attribute(attributes, "s")).value_or(0);
             value_.clear();
             inline_.clear();
         } else if (name == "v") {
@@ -296,13 +292,37 @@ public:
     }
 
 private:
+    /// A row's number: its own, which must come after the row before it, or
+    /// the next one.
+    void startRow(const char* r) {
+        cells_.clear();
+        column_ = 0;
+        if (!r) {
+            if (rowNumber_ >= kSheetRowAtMost) {
+                refusal = "в листе больше " + std::to_string(kSheetRowAtMost) + " строк";
+            }
+            ++rowNumber_;
+            return;
+        }
+        const auto given = IntegerText(r);
+        if (!given || *given < 1 || *given > kSheetRowAtMost) {
+            refusal = "неверный номер строки листа «" + std::string(r).substr(0, 40) + "»";
+        } else if (*given <= rowNumber_) {
+            refusal = "строка " + std::to_string(*given) + " листа записана после строки " +
+                      std::to_string(rowNumber_) + " (строки листа идут по возрастанию)";
+        } else {
+            rowNumber_ = *given;
+        }
+    }
+
     SourceCell cell() const {
         if (type_ == "inlineStr") return {CellKind::Text, inline_};
         if (value_.empty()) return {};
         if (type_ == "s") {
-            const auto index = static_cast<std::size_t>(std::atoll(value_.c_str()));
-            return index < strings_.size() ? SourceCell{CellKind::Text, strings_[index]}
-                                           : SourceCell{};
+            const auto index = IntegerText(value_.c_str());
+            return index && *index >= 0 && static_cast<uint64_t>(*index) < strings_.size()
+                       ? SourceCell{CellKind::Text, strings_[static_cast<std::size_t>(*index)]}
+                       : SourceCell{};
         }
         if (type_ == "d") {
             std::string_view iso = value_;
@@ -312,7 +332,9 @@ private:
         }
         if (type_ == "b") return {CellKind::Text, value_ == "1" ? "ИСТИНА" : "ЛОЖЬ"};
         if (type_ != "n") return {CellKind::Text, value_};  // str, e
-        const NumberStyle style = style_ < styles_.size() ? styles_[style_] : NumberStyle::Plain;
+        const NumberStyle style = style_ >= 0 && static_cast<uint64_t>(style_) < styles_.size()
+                                      ? styles_[static_cast<std::size_t>(style_)]
+                                      : NumberStyle::Plain;
         if (style != NumberStyle::Plain) {
             if (auto date = SerialDateCell(value_, style == NumberStyle::Time, from1904_)) {
                 return *date;
@@ -328,7 +350,7 @@ private:
     std::vector<SourceCell> cells_;
     std::size_t column_ = 0;
     std::string type_;
-    std::size_t style_ = 0;
+    int64_t style_ = 0;
     std::string value_;
     std::string inline_;
     bool inValue_ = false;
@@ -337,23 +359,60 @@ private:
     bool inPhonetic_ = false;
 };
 
-/// A merged cell's text in the cells it covers of the header rows.
+/// The next column of a header row that no merge has reached yet, from
+/// `column` on: the columns reached are skipped by the links they keep to
+/// the next ones, so that each cell is visited once however many merges
+/// cover it.
+std::size_t NextUnreached(std::vector<std::size_t>& next, std::size_t column) {
+    std::size_t root = column;
+    while (next[root] != root) root = next[root];
+    while (next[column] != root) column = std::exchange(next[column], root);
+    return root;
+}
+
+/// A merged cell's text in the empty cells it covers of the header rows,
+/// the first merge over a cell giving it its text. The texts are counted
+/// into the table's cap before they are spread.
 void SpreadMerges(SheetPart& sheet) {
     SourceTable& table = sheet.table;
+    struct Spread {
+        std::size_t row, column;
+        const SourceCell* source;
+    };
+    std::vector<Spread> spread;
+    std::vector<std::vector<std::size_t>> next(table.rows.size());
+    std::size_t bytes = 0;
     for (const Merge& merge : sheet.merges) {
         const auto top = sheet.headRows.find(merge.firstRow);
         if (top == sheet.headRows.end() || top->second.size() <= merge.firstColumn) continue;
-        const SourceCell source = top->second[merge.firstColumn];
+        const SourceCell& source = top->second[merge.firstColumn];
         // Only texts name columns; a merged date or number is a data cell.
         if (source.kind != CellKind::Text) continue;
-        for (std::size_t r = 0; r < table.rows.size() && table.lines[r] <= merge.lastRow; ++r) {
-            if (table.lines[r] < merge.firstRow) continue;
-            auto& cells = table.rows[r];
-            if (cells.size() <= merge.lastColumn) cells.resize(merge.lastColumn + 1);
-            for (std::size_t c = merge.firstColumn; c <= merge.lastColumn; ++c) {
-                if (cells[c].kind == CellKind::Empty) cells[c] = source;
+        // The rows increase, so those the merge covers follow each other.
+        auto line = std::lower_bound(table.lines.begin(), table.lines.end(), merge.firstRow);
+        for (; line != table.lines.end() && *line <= merge.lastRow; ++line) {
+            const auto r = static_cast<std::size_t>(line - table.lines.begin());
+            auto& reached = next[r];
+            if (reached.empty()) {
+                reached.resize(kColumnsAtMost + 1);
+                std::iota(reached.begin(), reached.end(), std::size_t{0});
+            }
+            const auto& cells = table.rows[r];
+            for (std::size_t c = NextUnreached(reached, merge.firstColumn); c <= merge.lastColumn;
+                 c = NextUnreached(reached, c + 1)) {
+                reached[c] = c + 1;
+                if (c < cells.size() && cells[c].kind != CellKind::Empty) continue;
+                spread.push_back({r, c, &source});
+                // As the table counts a cell it keeps.
+                bytes += source.text.size() + sizeof(SourceCell);
             }
         }
+    }
+    if (!table.countText(bytes)) return;
+    for (const Spread& s : spread) {
+        auto& cells = table.rows[s.row];
+        if (cells.size() <= s.column) cells.resize(s.column + 1);
+        cells[s.column] = *s.source;
     }
 }
 
@@ -363,13 +422,10 @@ std::string PartName(const std::string& target) {
     return "xl/" + target;
 }
 
-template <class Part>
-Result<Done> ParsePart(const ZipEntries& zip, const std::string& name, Part& part, bool optional,
-                       std::size_t maxBytes = kWorkbookSmallPartBytes) {
+Result<Done> ParsePart(const ZipEntries& zip, const std::string& name, XmlEvents& part,
+                       bool optional, std::size_t maxBytes = kWorkbookSmallPartBytes) {
     if (optional && !zip.has(name)) return Done{};
-    auto xml = zip.read(name, maxBytes);
-    if (!xml) return Failure{xml.error()};
-    return ParseXml(*xml, part, name);
+    return ParseXmlPart(zip, name, maxBytes, part);
 }
 
 }  // namespace
@@ -414,6 +470,7 @@ Result<WorkbookTable> ReadXlsx(const ZipEntries& zip, std::string_view wanted) {
     }
     if (sheet.table.tooLarge) return Failure{kTableTooLarge};
     SpreadMerges(sheet);
+    if (sheet.table.tooLarge) return Failure{kTableTooLarge};
     result.table = std::move(sheet.table);
     return result;
 }

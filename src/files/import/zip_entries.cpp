@@ -23,6 +23,17 @@ bool ZipEntries::has(const std::string& name) const {
 }
 
 Result<std::string> ZipEntries::read(const std::string& name, std::size_t maxBytes) const {
+    std::string bytes;
+    auto done = read(name, maxBytes, [&](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    });
+    if (!done) return Failure{done.error()};
+    return bytes;
+}
+
+Result<Done> ZipEntries::read(const std::string& name, std::size_t maxBytes,
+                              const std::function<bool(std::string_view)>& take) const {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(archive_.get(), name.c_str(), 0, &stat) != 0) {
@@ -33,26 +44,22 @@ Result<std::string> ZipEntries::read(const std::string& name, std::size_t maxByt
     }
     const auto tooLarge = Failure{"часть книги «" + name + "» слишком велика"};
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > maxBytes) return tooLarge;
-    zip_file_t* file = zip_fopen(archive_.get(), name.c_str(), 0);
-    if (!file) return Failure{"файл поврежден: часть книги «" + name + "» не распаковывается"};
-    std::string bytes;
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
+        zip_fopen(archive_.get(), name.c_str(), 0), zip_fclose);
+    const auto damaged = Failure{"файл поврежден: часть книги «" + name + "» не распаковывается"};
+    if (!file) return damaged;
+    std::size_t unpacked = 0;
     char buffer[1 << 16];
     for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-        if (n < 0) {
-            zip_fclose(file);
-            return Failure{"файл поврежден: часть книги «" + name + "» не распаковывается"};
-        }
+        const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
+        if (n < 0) return damaged;
         if (n == 0) break;
         // The size in the archive's directory may lie.
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            zip_fclose(file);
-            return tooLarge;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        unpacked += static_cast<std::size_t>(n);
+        if (unpacked > maxBytes) return tooLarge;
+        if (!take(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
     }
-    zip_fclose(file);
-    return bytes;
+    return Done{};
 }
 
 }  // namespace torv::files

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ public:
     /// The entry's bytes; a failure when it is missing, encrypted, damaged
     /// or unpacks to more than `maxBytes`.
     Result<std::string> read(const std::string& name, std::size_t maxBytes) const;
+    /// The entry's bytes as they unpack, piece by piece, so that a reader
+    /// that refuses the entry early has unpacked no more than its first
+    /// pieces. `take` returns false to stop; the read is then done.
+    Result<Done> read(const std::string& name, std::size_t maxBytes,
+                      const std::function<bool(std::string_view)>& take) const;
 
 private:
     explicit ZipEntries(std::shared_ptr<zip_t> archive) : archive_(std::move(archive)) {}

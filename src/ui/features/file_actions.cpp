@@ -22,6 +22,7 @@
 #include "files/import/event_table.h"
 #include "files/import/table_source.h"
 #include "files/result_export.h"
+#include "files/session_file.h"
 #include "files/session_format.h"
 #include "qt/extended_concurrent.h"
 #include "ui/features/file_access.h"
@@ -95,7 +96,7 @@ OpenedFile ReadOpenedFile(const std::filesystem::path& file) {
         }
         const std::string notOpened = "Файл " + files::QuotedFileName(file) + " не открыт.\n";
         if (files::LooksLikeSession(*bytes)) {
-            auto session = files::SessionFromJson(*bytes);
+            auto session = files::SessionFromFileBytes(file, *bytes);
             if (!session) {
                 opened.failure = notOpened + session.error();
             } else {

@@ -16,7 +16,7 @@
 
 #include "calc/text/russian_plural.h"
 #include "files/atomic_file.h"
-#include "files/file_bytes.h"
+#include "files/session_file.h"
 #include "files/session_format.h"
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
@@ -161,12 +161,7 @@ void SessionAutosave::restorePrevious() {
     }
     const int chosen = chooser_ ? chooser_(sessions) : ChooseInList(&window_, sessions);
     if (chosen < 0 || chosen >= static_cast<int>(sessions.size())) return;
-    const auto bytes = files::ReadFileBytes(LocalPath(sessions[chosen].path));
-    if (!bytes) {
-        ShowErrorReport(bytes.error());
-        return;
-    }
-    const auto session = files::SessionFromJson(*bytes);
+    const auto session = files::ReadSessionFile(LocalPath(sessions[chosen].path));
     if (!session) {
         ShowErrorReport("Предыдущий сеанс не восстановлен.\n" + session.error());
         return;

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "calc/text/russian_plural.h"
+#include "files/file_messages.h"
 #include "files/import/event_values.h"
 #include "ui/import/import_memory.h"
 
@@ -54,6 +55,21 @@ QString WithoutRefusal(const std::string& message) {
 }
 
 /// A cell as the input table would show it.
+/// A text of the preview: a long one (a merged header may have thousands of
+/// characters) by its beginning, whole in its tooltip, so that a column is
+/// as wide as its beginning and is measured at once.
+QTableWidgetItem* PreviewItem(const QString& text) {
+    constexpr int kShownCharacters = 60;
+    auto* item = new QTableWidgetItem(
+        text.size() > kShownCharacters ? text.left(kShownCharacters) + QStringLiteral("…") : text);
+    if (text.size() > kShownCharacters) {
+        item->setToolTip(text);
+        // From its beginning also as a column's name, which is centred.
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return item;
+}
+
 QString Shown(const files::SourceCell& cell, const TextContext& context) {
     switch (cell.kind) {
         case files::CellKind::Number:
@@ -132,6 +148,9 @@ ImportDialog::ImportDialog(ImportRequest request, ImportMemory* memory, QWidget*
     preview_->setObjectName("preview");
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview_->verticalHeader()->setVisible(false);
+    // A column is at most as wide as 40 characters: its texts show by
+    // their beginning.
+    preview_->horizontalHeader()->setMaximumSectionSize(fontMetrics().averageCharWidth() * 40);
     preview_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     preview_->setMinimumSize(640, 320);
     layout->addWidget(preview_, 1);
@@ -247,10 +266,10 @@ void ImportDialog::fillPreview() {
     preview_->setColumnCount(columns);
     preview_->setRowCount(shown + 1);
     const auto names = files::ColumnNames(table, choice_.columns.headerRows);
-    QStringList headers;
-    for (int c = 0; c < columns; ++c)
-        headers << QStringLiteral("%1. %2").arg(c + 1).arg(Q(names[c]));
-    preview_->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < columns; ++c) {
+        preview_->setHorizontalHeaderItem(
+            c, PreviewItem(QStringLiteral("%1. %2").arg(c + 1).arg(Q(names[c]))));
+    }
     for (int c = 0; c < columns; ++c) {
         auto* box = new QComboBox(preview_);
         box->addItems({QStringLiteral("не используется"), QStringLiteral("дата"),
@@ -270,8 +289,7 @@ void ImportDialog::fillPreview() {
         const auto& row = table.rows[static_cast<std::size_t>(r)];
         const bool header = r < choice_.columns.headerRows;
         for (int c = 0; c < columns && c < static_cast<int>(row.size()); ++c) {
-            auto* item =
-                new QTableWidgetItem(Shown(row[static_cast<std::size_t>(c)], request_.context));
+            auto* item = PreviewItem(Shown(row[static_cast<std::size_t>(c)], request_.context));
             if (header) {
                 QFont font = item->font();
                 font.setBold(true);
@@ -310,7 +328,7 @@ void ImportDialog::update() {
     events_.reset();
     const auto& chosen = choice_.columns;
     const auto names = files::ColumnNames(request_.source.table, chosen.headerRows);
-    const auto name = [&](std::size_t c) { return "«" + Q(names[c]) + "»"; };
+    const auto name = [&](std::size_t c) { return Q(files::QuotedInMessage(names[c])); };
     QStringList lines;
     if (request_.source.table.rows.empty()) {
         status_->setText(QStringLiteral("В таблице нет ни одной непустой строки."));
