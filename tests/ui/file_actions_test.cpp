@@ -570,7 +570,7 @@ private slots:
         for (const int signal : {SIGTERM, SIGHUP}) {
             form_->Edit3->setText(QString::number(signal));
             QVERIFY(autosave(*form_)->hasUnsavedChanges());
-            const TerminationSave saver([this] { autosave(*form_)->saveNow(); }, false);
+            const auto saver = SaveOnTermination(*form_, testing::FeaturesOf(*form_), false);
             ::raise(signal);
             QTRY_VERIFY(!autosave(*form_)->hasUnsavedChanges());
             QCOMPARE(sessionIn(path)->threshold, std::to_string(signal));
