@@ -37,10 +37,9 @@ Result<mode_t> NewFileMode(const WriteDestination& destination,
         return NotRegularFileRefusal(shown);
     }
     // As an editor refuses it, whoever runs it: the administrator too.
-    const bool writable =
-        ::geteuid() == 0
-            ? (existing.st_mode & 0222) != 0
-            : ::faccessat(destination.folder.get(), destination.name.c_str(), W_OK, 0) == 0;
+    const bool writable = ::geteuid() == 0 ? (existing.st_mode & 0222) != 0
+                                           : ::faccessat(destination.folder.get(),
+                                                         destination.name.c_str(), W_OK, 0) == 0;
     if (!writable) {
         return ReadOnlyRefusal(shown);
     }

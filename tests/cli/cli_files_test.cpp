@@ -313,16 +313,12 @@ TEST(CliFiles, AnExportInASharedFolderKeepsToItsOwnFiles) {
     EXPECT_EQ(ReadText(secret), "secret");
 
     fs::remove(target);
-    ASSERT_EQ(torv::testing::AsOtherUser(*other,
-                                         [&] {
-                                             const int fd = ::open(target.c_str(),
-                                                                   O_WRONLY | O_CREAT | O_EXCL,
-                                                                   0644);
-                                             return fd >= 0 && ::write(fd, "theirs", 6) == 6 &&
-                                                            ::close(fd) == 0
-                                                        ? 0
-                                                        : 1;
-                                         }),
+    ASSERT_EQ(torv::testing::AsOtherUser(
+                  *other,
+                  [&] {
+                      const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                      return fd >= 0 && ::write(fd, "theirs", 6) == 6 && ::close(fd) == 0 ? 0 : 1;
+                  }),
               0);
     const auto replaced = RunTool(With(kTexts, {"--export", target.string(), kExample}));
     EXPECT_EQ(replaced.status, 0) << replaced.err;

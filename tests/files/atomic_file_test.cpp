@@ -307,9 +307,10 @@ TEST_F(AtomicFileTest, AReplacedFileKeepsItsOwner) {
         return torv::testing::AsOtherUser(*other, [&] {
             const auto written = WriteFileAtomically(target, "nobody's");
             if (written.ok()) return int{Written};
-            return written.error() == "Файл «results.csv» принадлежит другому пользователю: он не "
-                                      "перезаписан, потому что новый файл не может сохранить его "
-                                      "владельца. Выберите другое имя"
+            return written.error() ==
+                           "Файл «results.csv» принадлежит другому пользователю: он не "
+                           "перезаписан, потому что новый файл не может сохранить его "
+                           "владельца. Выберите другое имя"
                        ? int{Refused}
                        : int{Otherwise};
         });

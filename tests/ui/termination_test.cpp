@@ -45,8 +45,7 @@ int RunChild(int argc, char** argv) {
     window.Button8Click();
     const QDate first(1950, 1, 1);
     for (int r = 1; r <= kRows; ++r) {
-        window.inputTable().SetCell(0, r,
-                                    first.addDays(r).toString("dd.MM.yyyy").toStdString());
+        window.inputTable().SetCell(0, r, first.addDays(r).toString("dd.MM.yyyy").toStdString());
         window.inputTable().SetCell(1, r, std::to_string(r % 17));
     }
     window.Edit2->setText("31.12.2010");
