@@ -207,7 +207,9 @@ TEST_F(AtomicFileTest, LinksOthersPlantedInASharedFolderAreNotFollowed) {
         ::chmod(secret.c_str(), 0600);
         fs::create_directory(shared);
         ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
-        if (c.folderOwner == By::Other) ASSERT_EQ(::chown(shared.c_str(), other->uid, -1), 0);
+        if (c.folderOwner == By::Other) {
+            ASSERT_EQ(::chown(shared.c_str(), other->uid, -1), 0);
+        }
         const fs::path link = shared / "forecast.csv";
         fs::create_symlink(secret, link);
         if (c.linkOwner == By::Other) {
@@ -216,7 +218,9 @@ TEST_F(AtomicFileTest, LinksOthersPlantedInASharedFolderAreNotFollowed) {
 
         const auto written = WriteFileAtomically(link, "new");
         EXPECT_EQ(written.ok(), c.followed) << written.error();
-        if (!c.followed) EXPECT_EQ(written.error(), kForeignLink);
+        if (!c.followed) {
+            EXPECT_EQ(written.error(), kForeignLink);
+        }
         EXPECT_EQ(Content(secret), c.followed ? "new" : "secret");
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
@@ -259,7 +263,9 @@ TEST_F(AtomicFileTest, APlantedLinkReachesNoFileOfTheWriter) {
         EXPECT_EQ(WriteFileAtomically(c.written, "new").error(), kForeignLink);
         EXPECT_TRUE(fs::is_symlink(c.link));
         EXPECT_EQ(Content(secret), "secret");
-        if (c.reached != secret) EXPECT_FALSE(fs::exists(c.reached));
+        if (c.reached != secret) {
+            EXPECT_FALSE(fs::exists(c.reached));
+        }
     }
 }
 
