@@ -42,6 +42,7 @@ bench: build
 	$(BUILD)/bench/torv-hindcast-bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-error-box-bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-chart-bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-session-folder-bench
 
 # Everything but the window cross-built for 64-bit Windows, with the
 # libraries built from Debian's sources into $(WINDOWS_SDK), and the tests
