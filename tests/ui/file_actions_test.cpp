@@ -168,8 +168,16 @@ private:
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
+        // A data folder of this process's own: the same test of another
+        // build running meanwhile mounts a full file system on its own.
+        QCoreApplication::setApplicationName(
+            QString("file_actions_test-%1").arg(QCoreApplication::applicationPid()));
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         QVERIFY(dir_.isValid());
+    }
+    void cleanupTestCase() {
+        form_.reset();
+        QDir(SessionAutosave::DataFolder()).removeRecursively();
     }
     void init() {
         openAnswers_.clear();

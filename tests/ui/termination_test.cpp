@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -36,6 +38,9 @@ const char* const kThreshold = "0,125";
 int RunChild(int argc, char** argv) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    // A data folder of this child's own, which the parent removes.
+    QCoreApplication::setApplicationName(
+        QString("termination_test-%1").arg(QCoreApplication::applicationPid()));
     testing::AssembledWindow window{RegionalSettings{}};
     const auto saver = SaveOnTermination(window, window.features);
     window.features.autosave.setDelay(1 << 30);
@@ -117,7 +122,8 @@ private slots:
         QVERIFY2(saved.ok(), saved.error().c_str());
         QCOMPARE(saved->threshold, std::string(kThreshold));
         QCOMPARE(saved->rows.size(), std::size_t{kRows});
-        file.remove();
+        file.close();
+        QVERIFY(QFileInfo(session).dir().removeRecursively());
     }
 };
 
