@@ -49,6 +49,18 @@ protected:
         EXPECT_EQ(files, 1);
     }
 
+#ifndef _WIN32
+    /// A folder in the test's folder that anyone may write into, sticky as
+    /// /tmp, which the other user can reach.
+    fs::path SharedFolder(const std::string& name) const {
+        ::chmod(dir_.c_str(), 0755);
+        const fs::path shared = dir_ / name;
+        fs::create_directory(shared);
+        ::chmod(shared.c_str(), 01777);
+        return shared;
+    }
+#endif
+
     fs::path dir_;
 };
 
@@ -227,16 +239,13 @@ TEST_F(AtomicFileTest, LinksOthersPlantedInASharedFolderAreNotFollowed) {
     }
 }
 
-// The audit's case, the link planted by the other user itself: neither a
+// A link the other user planted itself, as anyone may in /tmp: neither a
 // link to a file nor a dangling one, nor one in the folder part of the path,
 // leads the write out of the shared folder.
 TEST_F(AtomicFileTest, APlantedLinkReachesNoFileOfTheWriter) {
     const auto other = torv::testing::FindOtherUser();
     if (!other) GTEST_SKIP() << "needs root to act as a second user";
-    ::chmod(dir_.c_str(), 0755);
-    const fs::path shared = dir_ / "x";
-    fs::create_directory(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path shared = SharedFolder("x");
     const fs::path secret = dir_ / "secret";
     ASSERT_TRUE(WriteFileAtomically(secret, "secret").ok());
     const fs::path privateFolder = dir_ / "private";
@@ -275,10 +284,7 @@ TEST_F(AtomicFileTest, APlantedLinkReachesNoFileOfTheWriter) {
 TEST_F(AtomicFileTest, AReplacedFileKeepsItsOwner) {
     const auto other = torv::testing::FindOtherUser();
     if (!other) GTEST_SKIP() << "needs root to act as a second user";
-    ::chmod(dir_.c_str(), 0755);
-    const fs::path shared = dir_ / "shared";
-    fs::create_directory(shared);
-    ::chmod(shared.c_str(), 01777);
+    const fs::path shared = SharedFolder("shared");
     struct stat info {};
 
     // The administrator over the other user's file in a shared folder.
