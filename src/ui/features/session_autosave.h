@@ -70,7 +70,7 @@ public:
 
     /// The previous sessions as last listed, newest first.
     const std::vector<KeptSession>& listedSessions() const { return sessions_; }
-    /// Whether a listing is going on or asked for.
+    /// Whether a listing is going on.
     bool isListing() const { return listing_.isRunning(); }
     /// The notice that told the last failure; null before any.
     Notice* notice() const { return notice_; }
