@@ -44,6 +44,7 @@ bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-error-box-bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-chart-bench
 	$(BUILD)/bench/torv-hostile-bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-session-folder-bench
 
 # Everything but the window cross-built for 64-bit Windows, with the
 # libraries built from Debian's sources into $(WINDOWS_SDK), and the tests

@@ -6,7 +6,6 @@
 
 #include "calc/text/regional_settings.h"
 #include "qt/on_screen.h"
-#include "ui/features/termination_save.h"
 #include "ui/features/window_features.h"
 #include "ui/qt_translations.h"
 #include "ui/window/main_window.h"
@@ -63,7 +62,7 @@ int main(int argc, char** argv) {
     // kept for the whole process; its features are joined to it here.
     torv::TForm2 form2(torv::RegionalSettingsFromLocale());
     torv::WindowFeatures features(form2);
-    const torv::TerminationSave saveOnTermination([&features] { features.autosave.saveNow(); });
+    const auto saveOnTermination = torv::SaveOnTermination(form2, features);
     form2.show();
     // torv FILE: the window first shows its start state, then opens the file.
     const QStringList arguments = QCoreApplication::arguments();

@@ -34,6 +34,18 @@ Failure SwappedTemporaryFailure(const std::filesystem::path& target) {
                    ": временный файл подменен во время записи"};
 }
 
+Failure ForeignLinkRefusal(const std::filesystem::path& target) {
+    return Failure{"Не удалось записать файл " + QuotedFileName(target) +
+                   ": ссылка принадлежит другому пользователю, а в общей папке по чужим ссылкам "
+                   "файлы не записываются"};
+}
+
+Failure ForeignOwnerRefusal(const std::filesystem::path& target) {
+    return Failure{"Файл " + QuotedFileName(target) +
+                   " принадлежит другому пользователю: он не перезаписан, потому что новый файл "
+                   "не может сохранить его владельца. Выберите другое имя"};
+}
+
 std::function<void(const std::filesystem::path&, const std::string&)>& AfterCreateHook() {
     static std::function<void(const std::filesystem::path&, const std::string&)> hook;
     return hook;

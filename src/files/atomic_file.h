@@ -19,10 +19,13 @@ namespace torv::files {
 // happens meanwhile (a crash, a full disk, a writer that fails).
 //
 // A target that is a symbolic link is written where the link points, as
-// editors do; a target that is read-only, or that is no regular file, is
-// refused. The new file gets the old one's permission bits (never set-user-ID,
-// set-group-ID or sticky), read without following links, or 0666 less the
-// umask. On failure, and when the writer throws (the exception goes on to
+// editors do, except for another user's link in a shared sticky folder such
+// as /tmp (on POSIX systems; see write_destination_posix.h); a target that is
+// read-only, or that is no regular file, is refused. The new file gets the old
+// one's permission bits (never set-user-ID, set-group-ID or sticky), read
+// without following links, or 0666 less the umask, and on POSIX systems the
+// old one's owner and group: another user's file whose owner the writer may
+// not give it is refused. On failure, and when the writer throws (the exception goes on to
 // the caller), the temporary folder is removed and the target is untouched.
 
 /// Fills the new file through its descriptor.

@@ -18,6 +18,10 @@ Failure WriteFailure(const std::filesystem::path& target, int error);
 Failure NotRegularFileRefusal(const std::filesystem::path& target);
 Failure ReadOnlyRefusal(const std::filesystem::path& target);
 Failure SwappedTemporaryFailure(const std::filesystem::path& target);
+/// The refusal of a link that another user planted in a shared folder.
+Failure ForeignLinkRefusal(const std::filesystem::path& target);
+/// The refusal of another user's file whose owner the new file cannot keep.
+Failure ForeignOwnerRefusal(const std::filesystem::path& target);
 
 /// The test hook that testing::SetAfterCreateHook sets.
 std::function<void(const std::filesystem::path&, const std::string&)>& AfterCreateHook();

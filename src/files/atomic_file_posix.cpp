@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "files/atomic_file_parts.h"
 #include "files/file_descriptor.h"
 #include "files/file_messages.h"
+#include "files/write_destination_posix.h"
 
 namespace torv::files {
 namespace {
@@ -22,44 +24,41 @@ namespace {
 /// The temporary file's name inside its private folder.
 constexpr const char* kFileName = "content";
 
-/// Where a write of `target` goes: the file its chain of symbolic links
-/// ends at, or the target itself.
-Result<std::filesystem::path> FinalTarget(const std::filesystem::path& target) {
-    std::filesystem::path path = target;
-    for (int links = 0; links < 40; ++links) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) +
-                                 1);
-        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-        if (length < 0) return WriteFailure(target, errno);
-        const std::filesystem::path next(
-            std::string(buffer.data(), static_cast<std::size_t>(length)));
-        path = next.is_absolute() ? next : path.parent_path() / next;
-    }
-    return WriteFailure(target, ELOOP);
-}
-
 /// The permission bits the new file gets, or why the target is refused.
-Result<mode_t> NewFileMode(const std::filesystem::path& target,
+Result<mode_t> NewFileMode(const WriteDestination& destination,
                            const std::filesystem::path& shown) {
-    struct stat existing {};
-    if (::lstat(target.c_str(), &existing) != 0) {
-        if (errno != ENOENT) return WriteFailure(shown, errno);
+    if (!destination.existing) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         return static_cast<mode_t>(0666 & ~mask);
     }
+    const struct stat& existing = *destination.existing;
     if (!S_ISREG(existing.st_mode)) {
         return NotRegularFileRefusal(shown);
     }
     // As an editor refuses it, whoever runs it: the administrator too.
-    const bool writable =
-        ::geteuid() == 0 ? (existing.st_mode & 0222) != 0 : ::access(target.c_str(), W_OK) == 0;
+    const bool writable = ::geteuid() == 0 ? (existing.st_mode & 0222) != 0
+                                           : ::faccessat(destination.folder.get(),
+                                                         destination.name.c_str(), W_OK, 0) == 0;
     if (!writable) {
         return ReadOnlyRefusal(shown);
     }
     return static_cast<mode_t>(existing.st_mode & 0777);
+}
+
+/// Gives the new file the old one's owner and group. Where the writer may
+/// not, the file is refused when it belongs to someone else (replaced, it
+/// would become the writer's, out of its owner's reach); a file of the
+/// writer's own keeps the group the system gives it.
+Result<Done> KeepOwner(int file, const std::optional<struct stat>& existing,
+                       const std::filesystem::path& shown) {
+    if (!existing) return Done{};
+    struct stat made {};
+    if (::fstat(file, &made) != 0) return WriteFailure(shown, errno);
+    if (made.st_uid == existing->st_uid && made.st_gid == existing->st_gid) return Done{};
+    if (::fchown(file, existing->st_uid, existing->st_gid) == 0) return Done{};
+    if (existing->st_uid != made.st_uid) return ForeignOwnerRefusal(shown);
+    return Done{};
 }
 
 /// The private folder and the file in it, removed unless renamed away.
@@ -104,11 +103,12 @@ void TemporaryFolder::RemoveEntries() {
     ::close(fd);
 }
 
-/// The folder of `target` opened, and a private folder made in it.
+/// A private folder made in the target's folder `parent`.
 Result<std::unique_ptr<TemporaryFolder>> MakeTemporaryFolder(int parent,
-                                                             const std::filesystem::path& folder,
                                                              const std::filesystem::path& shown) {
-    std::string pattern = (folder / (std::string(kTemporaryFolderPrefix) + "XXXXXX")).string();
+    // Named through the folder's descriptor: no link is followed on the way.
+    std::string pattern = "/proc/self/fd/" + std::to_string(parent) + "/" +
+                          std::string(kTemporaryFolderPrefix) + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data())) return WriteFailure(shown, errno);
@@ -134,17 +134,14 @@ std::filesystem::path PathThrough(const TemporaryFolder& folder) {
 Result<Done> WriteThroughTemporary(
     const std::filesystem::path& target,
     const std::function<Result<Done>(TemporaryFolder& folder, FileDescriptor& file)>& fill) {
-    const auto final = FinalTarget(target);
-    if (!final) return Failure{final.error()};
-    const std::filesystem::path& path = *final;
-    const auto mode = NewFileMode(path, target);
+    const auto found = FindWriteDestination(target);
+    if (!found) return Failure{found.error()};
+    const WriteDestination& destination = *found;
+    const auto mode = NewFileMode(destination, target);
     if (!mode) return Failure{mode.error()};
 
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    FileDescriptor parent(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (parent.get() < 0) return WriteFailure(target, errno);
-    auto made = MakeTemporaryFolder(parent.get(), folder, target);
+    const int parent = destination.folder.get();
+    auto made = MakeTemporaryFolder(parent, target);
     if (!made) return Failure{made.error()};
     TemporaryFolder& temporary = **made;
 
@@ -162,15 +159,19 @@ Result<Done> WriteThroughTemporary(
         !S_ISREG(written.st_mode)) {
         return SwappedTemporaryFailure(target);
     }
+    const auto owned = KeepOwner(file.get(), destination.existing, target);
+    if (!owned) return owned;
     if (::fchmod(file.get(), *mode) != 0 || ::fsync(file.get()) != 0 || !file.close()) {
         return WriteFailure(target, errno);
     }
-    if (::renameat(temporary.fd(), kFileName, parent.get(), path.filename().c_str()) != 0) {
+    if (::renameat(temporary.fd(), kFileName, parent, destination.name.c_str()) != 0) {
         return WriteFailure(target, errno);
     }
     temporary.fileRenamed();
-    // The rename itself is on the disk once the folder is.
-    ::fsync(parent.get());
+    // The rename itself is on the disk once the folder is (the folder was
+    // opened for its path only, which cannot be synced).
+    const FileDescriptor synced(::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (synced.get() >= 0) ::fsync(synced.get());
     return Done{};
 }
 

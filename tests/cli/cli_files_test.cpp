@@ -14,6 +14,12 @@
 #include "cli.h"
 #include "cli_test_support.h"
 #include "files/session_format.h"
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "support/other_user.h"
+#endif
 
 namespace torv::cli {
 namespace {
@@ -288,6 +294,54 @@ TEST(CliFiles, ExportBesidesTheNormalOutput) {
               1);
     EXPECT_FALSE(fs::exists(none));
 }
+
+#ifndef _WIN32
+// An export into a shared sticky folder: another user's link there reaches
+// none of the administrator's files, and another user's file there is
+// replaced as that user's.
+TEST(CliFiles, AnExportInASharedFolderKeepsToItsOwnFiles) {
+    const auto other = torv::testing::FindOtherUser();
+    if (!other) GTEST_SKIP() << "needs root to act as a second user";
+    const fs::path root = fs::path(::testing::TempDir()) / "torv_cli_shared";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    ::chmod(root.c_str(), 0755);
+    const fs::path shared = root / "x";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const fs::path secret = root / "secret";
+    std::ofstream(secret) << "secret";
+    ::chmod(secret.c_str(), 0600);
+    const fs::path target = shared / "forecast.csv";
+    ASSERT_EQ(torv::testing::AsOtherUser(
+                  *other, [&] { return ::symlink(secret.c_str(), target.c_str()) == 0 ? 0 : 1; }),
+              0);
+
+    const auto refused = RunTool(With(kTexts, {"--export", target.string(), kExample}));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("«forecast.csv»: ссылка принадлежит другому пользователю"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadText(secret), "secret");
+
+    fs::remove(target);
+    ASSERT_EQ(torv::testing::AsOtherUser(
+                  *other,
+                  [&] {
+                      const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                      return fd >= 0 && ::write(fd, "theirs", 6) == 6 && ::close(fd) == 0 ? 0 : 1;
+                  }),
+              0);
+    const auto replaced = RunTool(With(kTexts, {"--export", target.string(), kExample}));
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, other->uid);
+    EXPECT_EQ(info.st_gid, other->gid);
+    EXPECT_EQ(ReadText(target).rfind("\xEF\xBB\xBF", 0), 0u);
+    fs::remove_all(root);
+}
+#endif
 
 }  // namespace
 }  // namespace torv::cli

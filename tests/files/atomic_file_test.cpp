@@ -15,6 +15,9 @@
 
 #include "files/file_bytes.h"
 #include "files/path_text.h"
+#ifndef _WIN32
+#include "support/other_user.h"
+#endif
 
 namespace torv::files {
 namespace {
@@ -45,6 +48,18 @@ protected:
         }
         EXPECT_EQ(files, 1);
     }
+
+#ifndef _WIN32
+    /// A folder in the test's folder that anyone may write into, sticky as
+    /// /tmp, which the other user can reach.
+    fs::path SharedFolder(const std::string& name) const {
+        ::chmod(dir_.c_str(), 0755);
+        const fs::path shared = dir_ / name;
+        fs::create_directory(shared);
+        ::chmod(shared.c_str(), 01777);
+        return shared;
+    }
+#endif
 
     fs::path dir_;
 };
@@ -165,6 +180,164 @@ TEST_F(AtomicFileTest, ALinkIsWrittenWhereItPoints) {
     fs::create_symlink("b", dir_ / "a");
     fs::create_symlink("a", dir_ / "b");
     EXPECT_FALSE(WriteFileAtomically(dir_ / "a", "x").ok());
+}
+#endif
+
+#ifndef _WIN32
+const char* const kForeignLink =
+    "Не удалось записать файл «forecast.csv»: ссылка принадлежит другому пользователю, а в "
+    "общей папке по чужим ссылкам файлы не записываются";
+
+// In a sticky folder anyone may write into, a link is followed only where
+// Linux's protected_symlinks would follow it: the writer's own links and
+// those of the folder's owner. Whoever else planted one would choose which
+// of the writer's files is replaced. Elsewhere links are followed as usual.
+TEST_F(AtomicFileTest, LinksOthersPlantedInASharedFolderAreNotFollowed) {
+    const auto other = torv::testing::FindOtherUser();
+    if (!other) GTEST_SKIP() << "needs root to act as a second user";
+    ::chmod(dir_.c_str(), 0755);
+    enum class By { Writer, Other };
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        By folderOwner;
+        By linkOwner;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a sticky shared folder", 01777, By::Writer, By::Other, false},
+        {"the writer's own link there", 01777, By::Writer, By::Writer, true},
+        {"the link of the shared folder's owner", 01777, By::Other, By::Other, true},
+        {"a shared folder without the sticky bit", 0777, By::Writer, By::Other, true},
+        {"a sticky folder not everyone may write into", 01775, By::Writer, By::Other, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path shared = dir_ / ("shared" + std::to_string(++n));
+        const fs::path secret = dir_ / ("secret" + std::to_string(n));
+        ASSERT_TRUE(WriteFileAtomically(secret, "secret").ok());
+        ::chmod(secret.c_str(), 0600);
+        fs::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        if (c.folderOwner == By::Other) {
+            ASSERT_EQ(::chown(shared.c_str(), other->uid, -1), 0);
+        }
+        const fs::path link = shared / "forecast.csv";
+        fs::create_symlink(secret, link);
+        if (c.linkOwner == By::Other) {
+            ASSERT_EQ(::lchown(link.c_str(), other->uid, other->gid), 0);
+        }
+
+        const auto written = WriteFileAtomically(link, "new");
+        EXPECT_EQ(written.ok(), c.followed) << written.error();
+        if (!c.followed) {
+            EXPECT_EQ(written.error(), kForeignLink);
+        }
+        EXPECT_EQ(Content(secret), c.followed ? "new" : "secret");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
+    }
+}
+
+// A link the other user planted itself, as anyone may in /tmp: neither a
+// link to a file nor a dangling one, nor one in the folder part of the path,
+// leads the write out of the shared folder.
+TEST_F(AtomicFileTest, APlantedLinkReachesNoFileOfTheWriter) {
+    const auto other = torv::testing::FindOtherUser();
+    if (!other) GTEST_SKIP() << "needs root to act as a second user";
+    const fs::path shared = SharedFolder("x");
+    const fs::path secret = dir_ / "secret";
+    ASSERT_TRUE(WriteFileAtomically(secret, "secret").ok());
+    const fs::path privateFolder = dir_ / "private";
+    fs::create_directory(privateFolder);
+    const struct {
+        const char* what;
+        fs::path link;
+        fs::path to;
+        fs::path written;
+        fs::path reached;
+    } cases[] = {
+        {"a link to a file", shared / "forecast.csv", secret, shared / "forecast.csv", secret},
+        {"a dangling link", shared / "forecast.csv", dir_ / "made.csv", shared / "forecast.csv",
+         dir_ / "made.csv"},
+        {"a link to a folder", shared / "sub", privateFolder, shared / "sub" / "forecast.csv",
+         privateFolder / "forecast.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(c.link);
+        ASSERT_EQ(torv::testing::AsOtherUser(
+                      *other, [&] { return ::symlink(c.to.c_str(), c.link.c_str()) == 0 ? 0 : 1; }),
+                  0);
+        EXPECT_EQ(WriteFileAtomically(c.written, "new").error(), kForeignLink);
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(Content(secret), "secret");
+        if (c.reached != secret) {
+            EXPECT_FALSE(fs::exists(c.reached));
+        }
+    }
+}
+
+// A new file replacing an old one keeps the old one's owner and group where
+// the writer may give them; another user's file whose owner the writer may
+// not give it is refused, and a file of the writer's own is written.
+TEST_F(AtomicFileTest, AReplacedFileKeepsItsOwner) {
+    const auto other = torv::testing::FindOtherUser();
+    if (!other) GTEST_SKIP() << "needs root to act as a second user";
+    const fs::path shared = SharedFolder("shared");
+    struct stat info {};
+
+    // The administrator over the other user's file in a shared folder.
+    const fs::path theirs = shared / "forecast.csv";
+    ASSERT_TRUE(WriteFileAtomically(theirs, "theirs").ok());
+    ASSERT_EQ(::chown(theirs.c_str(), other->uid, other->gid), 0);
+    ::chmod(theirs.c_str(), 0640);
+    ASSERT_TRUE(WriteFileAtomically(theirs, "new").ok());
+    ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, other->uid);
+    EXPECT_EQ(info.st_gid, other->gid);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(Content(theirs), "new");
+    // The group alone.
+    ASSERT_EQ(::chown(theirs.c_str(), 0, other->gid), 0);
+    ASSERT_TRUE(WriteFileAtomically(theirs, "newer").ok());
+    ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_gid, other->gid);
+
+    // The other user over the administrator's file, which it may write and
+    // whose folder it may write into, but whose owner it cannot give.
+    const fs::path open = dir_ / "open";
+    fs::create_directory(open);
+    ::chmod(open.c_str(), 0777);
+    const fs::path mine = open / "results.csv";
+    ASSERT_TRUE(WriteFileAtomically(mine, "root's").ok());
+    ::chmod(mine.c_str(), 0666);
+    const fs::path own = open / "own.csv";
+    enum Outcome { Refused = 0, Written = 1, Otherwise = 2 };
+    const auto writeAsOther = [&](const fs::path& target) {
+        return torv::testing::AsOtherUser(*other, [&] {
+            const auto written = WriteFileAtomically(target, "nobody's");
+            if (written.ok()) return int{Written};
+            return written.error() ==
+                           "Файл «results.csv» принадлежит другому пользователю: он не "
+                           "перезаписан, потому что новый файл не может сохранить его "
+                           "владельца. Выберите другое имя"
+                       ? int{Refused}
+                       : int{Otherwise};
+        });
+    };
+    EXPECT_EQ(writeAsOther(mine), Refused);
+    EXPECT_EQ(Content(mine), "root's");
+    ASSERT_EQ(::stat(mine.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(open), fs::directory_iterator()), 1);
+    // Its own file, made and replaced.
+    EXPECT_EQ(writeAsOther(own), Written);
+    EXPECT_EQ(writeAsOther(own), Written);
+    ASSERT_EQ(::stat(own.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, other->uid);
+    EXPECT_EQ(Content(own), "nobody's");
 }
 #endif
 

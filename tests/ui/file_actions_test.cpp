@@ -36,6 +36,7 @@
 #include "ui/features/session_store.h"
 #include "ui/features/termination_save.h"
 #include "ui/grid/string_grid.h"
+#include "ui/report/notice.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
 
@@ -153,6 +154,11 @@ private:
         }
         return dates;
     }
+    /// What the autosave's notice tells, when it shows.
+    static QString noticeText(TForm2& w) {
+        const Notice* notice = autosave(w)->notice();
+        return notice && notice->isVisible() ? notice->text() : QString();
+    }
     void typeFirstDate(TForm2& w, const QString& date) {
         w.StringGrid1->setCurrentCell(0, 1);
         QTest::keyClicks(w.StringGrid1, date);
@@ -162,8 +168,16 @@ private:
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
+        // A data folder of this process's own: the same test of another
+        // build running meanwhile mounts a full file system on its own.
+        QCoreApplication::setApplicationName(
+            QString("file_actions_test-%1").arg(QCoreApplication::applicationPid()));
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         QVERIFY(dir_.isValid());
+    }
+    void cleanupTestCase() {
+        form_.reset();
+        QDir(SessionAutosave::DataFolder()).removeRecursively();
     }
     void init() {
         openAnswers_.clear();
@@ -410,7 +424,7 @@ private slots:
         QVERIFY(form_->Edit2->text().isEmpty() && form_->Edit3->text().isEmpty());
         QCOMPARE(Cell(*form_, 0, 1), "");
         QVERIFY(QFile::exists(path));
-        QVERIFY(autosave(*form_)->restoreAction()->isEnabled());
+        QTRY_VERIFY(autosave(*form_)->restoreAction()->isEnabled());
         std::vector<KeptSession> offered;
         autosave(*form_)->setChooser([&](const std::vector<KeptSession>& sessions) {
             offered = sessions;
@@ -462,6 +476,84 @@ private slots:
         QCOMPARE(listed(*form_), (QStringList{"03.03.2003", "02.02.2002", "01.01.2001"}));
     }
 
+    // The data folder may hold files of any size beside the sessions: a 2 GB
+    // sparse file and 10 MB of "[" named as sessions, and a session padded
+    // beyond the largest a window takes, are passed over by their size, never
+    // read. The list is made off the window's thread (the window is on the
+    // screen before it), each file read once, and after the window's first
+    // write the oldest sessions beyond the ten kept go; the other files stay.
+    void theSessionListReadsEachSmallFileOnce() {
+        form_.reset();
+        emptyDataFolder();
+        QDir folder(SessionAutosave::DataFolder());
+        const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+        auto write = [&](const QString& name, const QByteArray& bytes, int minutes) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(bytes) == bytes.size() && f.flush());
+            QVERIFY(f.setFileTime(start.addSecs(60 * minutes), QFileDevice::FileModificationTime));
+        };
+        QStringList dates;
+        for (int n = 1; n <= SessionStore::kKept + 2; ++n) {
+            FormTexts texts;
+            texts.count = "1";
+            const QString date = QString("%1.01.2001").arg(n, 2, 10, QChar('0'));
+            texts.rows = {{1, date.toStdString(), "1"}};
+            write(QString("session-20010101-0000%1-000-1.torv").arg(n, 2, 10, QChar('0')),
+                  QByteArray::fromStdString(files::SessionToJson(texts)), n);
+            dates.prepend(date);
+        }
+        {
+            QFile sparse(folder.filePath("session-20000101-000000-000-1.torv"));
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(qint64{2} << 30));
+        }
+        write("session-20000101-000000-000-2.torv", QByteArray(10 << 20, '['), 100);
+        FormTexts padded;
+        padded.rows = {{1, "31.12.1999", "1"}};
+        write("session-20000101-000000-000-3.torv",
+              QByteArray::fromStdString(files::SessionToJson(padded)) +
+                  QByteArray(SessionStore::kMaxSessionBytes, ' '),
+              100);
+
+        form_ = makeWindow(RegionalSettings{});
+        // Not listed yet: the window did not wait for the list.
+        QVERIFY(autosave(*form_)->listedSessions().empty());
+        QTRY_VERIFY(autosave(*form_)->restoreAction()->isEnabled());
+        auto listedDates = [&] {
+            QStringList shown;
+            for (const KeptSession& s : autosave(*form_)->listedSessions()) {
+                shown << s.firstDates.value(0);
+            }
+            return shown;
+        };
+        QCOMPARE(listedDates(), dates);
+
+        // A listed file changed without a change of its size or time is not
+        // read again.
+        const QString newest = folder.filePath("session-20010101-000012-000-1.torv");
+        const QDateTime written = QFileInfo(newest).lastModified();
+        {
+            QFile f(newest);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 size = f.size();
+            QVERIFY(f.write(QByteArray(size, ' ')) == size && f.flush());
+            QVERIFY(f.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        // The window's first write removes the oldest two.
+        typeFirstDate(*form_, "01.02.2003");
+        QTRY_VERIFY(QFile::exists(autosave(*form_)->sessionPath()));
+        QTRY_COMPARE(listedDates(), dates.mid(0, SessionStore::kKept));
+        for (const char* gone : {"01", "02"}) {
+            QVERIFY(!folder.exists(QString("session-20010101-0000%1-000-1.torv").arg(gone)));
+        }
+        for (const char* kept : {"1", "2", "3"}) {
+            QVERIFY(folder.exists(QString("session-20000101-000000-000-%1.torv").arg(kept)));
+        }
+        QVERIFY(folder.removeRecursively());
+        QVERIFY(QDir().mkpath(folder.path()));
+    }
+
     // However steadily the user types, the session reaches the disk within
     // the ceiling of the first unsaved change.
     void steadyTypingIsSavedWithinTheCeiling() {
@@ -493,19 +585,18 @@ private slots:
         const QString path = autosave(*form_)->sessionPath();
         // A folder where the session file should be: no file can replace it.
         QVERIFY(QDir().mkpath(path));
-        const QString told = testing::WithErrorBox([&] {
-                                 form_->Edit3->setText("5");
-                                 QTest::qWait(300);
-                             }).text;
+        form_->Edit3->setText("5");
+        QTRY_VERIFY(!noticeText(*form_).isEmpty());
+        const QString told = noticeText(*form_);
         QVERIFY2(told.startsWith("Сеанс не сохранен автоматически в папке "), qPrintable(told));
         QVERIFY(told.contains("это не обычный файл"));
         QVERIFY(autosave(*form_)->hasUnsavedChanges());
         // Not told again while it keeps failing.
-        QCOMPARE(testing::WithErrorBox([&] {
-                     form_->Edit3->setText("6");
-                     QTest::qWait(300);
-                 }).shown,
-                 false);
+        autosave(*form_)->notice()->hide();
+        form_->Edit3->setText("6");
+        QTest::qWait(300);
+        QCOMPARE(noticeText(*form_), QString());
+        QVERIFY(autosave(*form_)->hasUnsavedChanges());
 
         // Closing asks; Отмена keeps the window open.
         auto answer = [&](const QString& button) {
@@ -531,32 +622,93 @@ private slots:
         QCOMPARE(sessionIn(path)->threshold, "6");
     }
 
-    // A full disk, on a small file system of its own where the test may
-    // make one.
-    void aFullDiskIsToldAndTheCloseSavesOnceThereIsSpace() {
+    // Typing goes on while the autosave fails: its notice takes no focus,
+    // and every key typed reaches the field. The keys come from a timer, as
+    // from a keyboard, to the window with the focus, also while a box a
+    // failure might open is up; such a box is closed after a moment, as a
+    // user would. A full disk on a small file system of its own where the
+    // test may make one; a folder where the session file should be
+    // everywhere. The close saves everything once the write works again.
+    void typingGoesOnThroughAFailingAutosave_data() {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a full disk") << true << QString("на диске нет места");
+        QTest::newRow("a folder in the way") << false << QString("это не обычный файл");
+    }
+    void typingGoesOnThroughAFailingAutosave() {
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, reason);
         form_.reset();
         emptyDataFolder();
         const QString folder = SessionAutosave::DataFolder();
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) != 0) {
-            QSKIP("no permission to mount a small file system");
+        const QString filler = folder + "/filler";
+        if (fullDisk) {
+            if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) !=
+                0) {
+                QSKIP("no permission to mount a small file system");
+            }
         }
-        auto unmount = qScopeGuard([&] { QProcess::execute("umount", {folder}); });
-        {
-            QFile filler(folder + "/filler");
-            QVERIFY(filler.open(QIODevice::WriteOnly));
-            while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
+        auto unmount = qScopeGuard([&] {
+            form_.reset();
+            if (fullDisk) QProcess::execute("umount", {folder});
+        });
+        if (fullDisk) {
+            QFile fill(filler);
+            QVERIFY(fill.open(QIODevice::WriteOnly));
+            while (fill.write(QByteArray(4096, 'x')) == 4096 && fill.flush()) {
             }
         }
         form_ = makeWindow(RegionalSettings{});
-        const QString told = testing::WithErrorBox([&] {
-                                 form_->Edit3->setText(QString(20000, '7'));
-                                 QTest::qWait(300);
-                             }).text;
-        QVERIFY2(told.contains("на диске нет места"), qPrintable(told));
-        QVERIFY(QFile::remove(folder + "/filler"));
+        const QString path = autosave(*form_)->sessionPath();
+        if (!fullDisk) QVERIFY(QDir().mkpath(path));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        form_->Edit3->setFocus();
+
+        constexpr int kTyped = 6000;
+        QString typed;
+        QTimer keyboard;
+        keyboard.setInterval(1);
+        QObject::connect(&keyboard, &QTimer::timeout, [&] {
+            for (int i = 0; i < 4 && typed.size() < kTyped; ++i) {
+                const char key = static_cast<char>('0' + typed.size() % 10);
+                typed += QLatin1Char(key);
+                if (QWindow* focus = QGuiApplication::focusWindow()) QTest::keyClick(focus, key);
+            }
+            if (typed.size() == kTyped) keyboard.stop();
+        });
+        int boxes = 0;
+        QTimer reader;
+        reader.setInterval(300);
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                ++boxes;
+                box->close();
+            }
+        });
+        keyboard.start();
+        reader.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboard.isActive(), 60000);
+        reader.stop();
+
+        QCOMPARE(boxes, 0);
+        QCOMPARE(form_->Edit3->text().size(), typed.size());
+        QCOMPARE(form_->Edit3->text(), typed);
+        QVERIFY(QGuiApplication::focusWindow() == form_->windowHandle());
+        QVERIFY(form_->Edit3->hasFocus());
+        const QString told = noticeText(*form_);
+        QVERIFY2(
+            told.startsWith("Сеанс не сохранен автоматически в папке ") && told.contains(reason),
+            qPrintable(told));
+        QVERIFY(autosave(*form_)->hasUnsavedChanges());
+
+        if (fullDisk) {
+            QVERIFY(QFile::remove(filler));
+        } else {
+            QVERIFY(QDir(path).removeRecursively());
+        }
         QVERIFY(form_->close());
-        QCOMPARE(sessionIn(autosave(*form_)->sessionPath())->threshold, std::string(20000, '7'));
-        form_.reset();
+        QCOMPARE(sessionIn(path)->threshold, typed.toStdString());
     }
 
     // SIGTERM and SIGHUP save what was typed before the program ends.
@@ -570,7 +722,7 @@ private slots:
         for (const int signal : {SIGTERM, SIGHUP}) {
             form_->Edit3->setText(QString::number(signal));
             QVERIFY(autosave(*form_)->hasUnsavedChanges());
-            const TerminationSave saver([this] { autosave(*form_)->saveNow(); }, false);
+            const auto saver = SaveOnTermination(*form_, testing::FeaturesOf(*form_), false);
             ::raise(signal);
             QTRY_VERIFY(!autosave(*form_)->hasUnsavedChanges());
             QCOMPARE(sessionIn(path)->threshold, std::to_string(signal));

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 
 #include "calc/text/russian_plural.h"
@@ -21,6 +22,7 @@
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
 #include "ui/report/error_report.h"
+#include "ui/report/notice.h"
 #include "ui/report/question.h"
 #include "ui/window/main_window.h"
 
@@ -77,7 +79,8 @@ SessionAutosave::SessionAutosave(TForm2& window)
     : window_(window),
       store_(std::make_unique<SessionStore>(DataFolder())),
       delayMs_(kDelayMs),
-      ceilingMs_(kCeilingMs) {
+      ceilingMs_(kCeilingMs),
+      seen_(std::make_shared<SessionStore::SeenFiles>()) {
     setObjectName("SessionAutosave");
     files::RemoveLeftoverTemporaryFolders(LocalPath(DataFolder()), kLeftoverAge);
 
@@ -98,20 +101,56 @@ SessionAutosave::SessionAutosave(TForm2& window)
     restore_ = new QAction(QStringLiteral("Восстановить предыдущий сеанс…"), this);
     connect(restore_, &QAction::triggered, this, &SessionAutosave::restorePrevious);
     window.addTableAction(restore_, TForm2::InputMenu);
-    updateRestoreAction();
+    // Enabled once the listing has found a session.
+    restore_->setEnabled(false);
+    connect(&listing_, &QFutureWatcher<std::vector<KeptSession>>::finished, this,
+            &SessionAutosave::listed);
+    listSessions(false);
 
     if (const auto& failure = store_->failure()) {
         // Told once the window is on the screen.
         QTimer::singleShot(0, this, [this, reason = *failure] {
-            ShowErrorReport("Папка " + DataFolder().toStdString() + " недоступна для записи (" +
-                            reason.toStdString() +
-                            "): введенное не будет сохраняться автоматически. Сохраняйте сеанс "
-                            "командой «Сохранить как…» (Ctrl+Shift+S)");
+            tell("Папка " + DataFolder().toStdString() + " недоступна для записи (" +
+                 reason.toStdString() +
+                 "): введенное не будет сохраняться автоматически. Сохраняйте сеанс "
+                 "командой «Сохранить как…» (Ctrl+Shift+S)");
         });
     }
 }
 
-SessionAutosave::~SessionAutosave() = default;
+SessionAutosave::~SessionAutosave() {
+    // The listing reads the store.
+    listing_.waitForFinished();
+}
+
+void SessionAutosave::listSessions(bool removeOld) {
+    if (listing_.isRunning()) {
+        listAgain_ = true;
+        removeAgain_ = removeAgain_ || removeOld;
+        return;
+    }
+    const SessionStore* store = store_.get();
+    listing_.setFuture(QtConcurrent::run([store, seen = seen_, removeOld] {
+        return removeOld ? store->removeOld(seen.get()) : store->previous(seen.get());
+    }));
+}
+
+void SessionAutosave::listed() {
+    sessions_ = listing_.result();
+    restore_->setEnabled(!sessions_.empty());
+    if (listAgain_) {
+        listAgain_ = false;
+        const bool removeOld = std::exchange(removeAgain_, false);
+        listSessions(removeOld);
+        return;
+    }
+    emit sessionsListed();
+}
+
+void SessionAutosave::tell(const std::string& message) {
+    if (!notice_) notice_ = new Notice(&window_);
+    notice_->tell(QString::fromStdString(message));
+}
 
 void SessionAutosave::changed() {
     if (!dirty_) unsavedSince_.start();
@@ -130,33 +169,31 @@ bool SessionAutosave::saveNow() {
         dirty_ = false;
         retry_.stop();
         failureShown_ = false;
-        store_->removeOld();
-        updateRestoreAction();
+        // What it told is no longer true.
+        if (notice_) notice_->hide();
+        // This window's session is on the disk: the oldest may go.
+        if (!std::exchange(removedOld_, true)) listSessions(true);
         return true;
     }
     // Kept as changed: the next change and the retry write it again.
     if (!retry_.isActive()) retry_.start();
     if (!failureShown_) {
         failureShown_ = true;
-        ShowErrorReport("Сеанс не сохранен автоматически в папке " + DataFolder().toStdString() +
-                        ".\n" + written.error() +
-                        ".\nСохранение повторяется каждые несколько секунд; пока оно не удастся, "
-                        "сохраните сеанс командой «Сохранить как…» (Ctrl+Shift+S)");
+        tell("Сеанс не сохранен автоматически в папке " + DataFolder().toStdString() + ".\n" +
+             written.error() +
+             ".\nСохранение повторяется каждые несколько секунд; пока оно не удастся, "
+             "сохраните сеанс командой «Сохранить как…» (Ctrl+Shift+S)");
     }
     return false;
 }
 
-void SessionAutosave::updateRestoreAction() {
-    restore_->setEnabled(!store_->previous().empty());
-}
-
 void SessionAutosave::restorePrevious() {
     if (!ReadyForFiles(window_)) return;
-    const std::vector<KeptSession> sessions = store_->previous();
+    // As last listed: the list is made on a worker thread.
+    const std::vector<KeptSession> sessions = sessions_;
     if (sessions.empty()) {
         ShowErrorReport(
             "Предыдущего сеанса нет: он сохраняется, когда в окне torv что-нибудь введено");
-        updateRestoreAction();
         return;
     }
     const int chosen = chooser_ ? chooser_(sessions) : ChooseInList(&window_, sessions);
@@ -195,7 +232,7 @@ bool SessionAutosave::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         // Windows that closed meanwhile may have left sessions to restore.
-        if (event->type() == QEvent::WindowActivate) updateRestoreAction();
+        if (event->type() == QEvent::WindowActivate) listSessions(false);
     }
     return QObject::eventFilter(watched, event);
 }

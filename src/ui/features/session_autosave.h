@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "ui/features/session_store.h"
+#include "ui/report/notice.h"
 
 class QAction;
 
@@ -22,10 +25,14 @@ class TForm2;
 /// unsaved change however steadily the user types, and when the window
 /// closes. Each window has a session file of its own (SessionStore), so
 /// windows side by side never write over each other. A write that fails is
-/// reported once, in the window, and retried on the next change and every
-/// few seconds; a window whose session could not be written asks before it
-/// closes. The window starts empty: «Восстановить предыдущий сеанс…» in
-/// the input table's menu lists the sessions earlier windows left.
+/// told once, in a notice that takes no focus (the user may be typing), and
+/// retried on the next change and every few seconds; a window whose session
+/// could not be written asks before it closes. The window starts empty:
+/// «Восстановить предыдущий сеанс…» in the input table's menu lists the
+/// sessions earlier windows left. That list is made on a worker thread, at
+/// the start, after the window's first write (which removes the oldest) and
+/// when the window is activated, each file read once: the folder may hold
+/// files of any size, and neither the start nor a keystroke waits for them.
 class SessionAutosave : public QObject {
     Q_OBJECT
 
@@ -61,6 +68,17 @@ public:
     /// when the write failed.
     bool saveNow();
 
+    /// The previous sessions as last listed, newest first.
+    const std::vector<KeptSession>& listedSessions() const { return sessions_; }
+    /// Whether a listing is going on.
+    bool isListing() const { return listing_.isRunning(); }
+    /// The notice that told the last failure; null before any.
+    Notice* notice() const { return notice_; }
+
+signals:
+    /// A listing of the previous sessions ended (listedSessions()).
+    void sessionsListed();
+
 public slots:
     /// Lists the sessions earlier windows left and opens the one chosen, as
     /// opening it would.
@@ -71,7 +89,13 @@ protected:
 
 private:
     void changed();
-    void updateRestoreAction();
+    /// Lists the previous sessions on a worker thread, removing the oldest
+    /// first when `removeOld`; a listing asked for while one goes on follows
+    /// it.
+    void listSessions(bool removeOld);
+    void listed();
+    /// Tells a failure of the autosave without taking the focus.
+    void tell(const std::string& message);
     /// Asks what to do with a session that could not be written; false
     /// keeps the window open.
     bool mayClose();
@@ -90,6 +114,16 @@ private:
     bool dirty_ = false;
     /// The last write failed and the user was told.
     bool failureShown_ = false;
+    QPointer<Notice> notice_;
+
+    std::vector<KeptSession> sessions_;
+    QFutureWatcher<std::vector<KeptSession>> listing_;
+    /// What the listings found, used by one listing at a time.
+    std::shared_ptr<SessionStore::SeenFiles> seen_;
+    bool listAgain_ = false;
+    bool removeAgain_ = false;
+    /// The oldest sessions were removed after this window's first write.
+    bool removedOld_ = false;
 };
 
 }  // namespace torv

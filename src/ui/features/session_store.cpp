@@ -14,6 +14,7 @@
 #include "files/file_bytes.h"
 #include "files/file_lock.h"
 #include "files/file_messages.h"
+#include "files/session_file.h"
 #include "files/session_format.h"
 #include "ui/features/file_access.h"
 
@@ -76,40 +77,58 @@ bool SessionStore::IsLive(const QString& lockPath) {
     return files::FileLock::IsHeldElsewhere(LocalPath(lockPath));
 }
 
-std::vector<KeptSession> SessionStore::previous() const {
+std::optional<KeptSession> SessionStore::Summary(const QString& path, const QDateTime& modified) {
+    const auto session = files::ReadSessionFile(LocalPath(path));
+    if (!session) return std::nullopt;
+    KeptSession kept{path, modified, static_cast<int>(session->rows.size()), {}};
+    for (const auto& row : session->rows) {
+        if (kept.firstDates.size() == 3) break;
+        if (!row.date.empty()) kept.firstDates.append(QString::fromStdString(row.date));
+    }
+    return kept;
+}
+
+std::vector<KeptSession> SessionStore::previous(SeenFiles* seen) const {
     std::vector<KeptSession> sessions;
     const QDir dir(folder_);
     QStringList names = dir.entryList({kPrefix + QStringLiteral("*") + kSuffix}, QDir::Files);
     names += LegacyNames();
+    SeenFiles now;
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
-        if (path == path_ || !QFileInfo(path).isFile()) continue;
+        const QFileInfo info(path);
+        if (path == path_ || !info.isFile()) continue;
         if (name.startsWith(kPrefix) && IsLive(LockOf(path))) continue;
-        const auto bytes = files::ReadFileBytes(LocalPath(path));
-        if (!bytes) continue;
-        const auto session = files::SessionFromJson(*bytes);
-        if (!session) continue;
-        KeptSession kept{
-            path, QFileInfo(path).lastModified(), static_cast<int>(session->rows.size()), {}};
-        for (const auto& row : session->rows) {
-            if (kept.firstDates.size() == 3) break;
-            if (!row.date.empty()) kept.firstDates.append(QString::fromStdString(row.date));
+        // The size first: a file too big to be a session is never opened.
+        SeenFile file{info.size(), info.lastModified(), std::nullopt};
+        const auto known = seen ? seen->find(path) : SeenFiles::iterator{};
+        if (seen && known != seen->end() && known->second.size == file.size &&
+            known->second.modified == file.modified) {
+            file = known->second;
+        } else if (file.size <= kMaxSessionBytes) {
+            file.session = Summary(path, file.modified);
         }
-        sessions.push_back(std::move(kept));
+        if (file.session) sessions.push_back(*file.session);
+        now.emplace(path, std::move(file));
     }
+    // Files gone, and live windows' that may change, are forgotten.
+    if (seen) *seen = std::move(now);
     std::sort(sessions.begin(), sessions.end(),
               [](const KeptSession& a, const KeptSession& b) { return a.written > b.written; });
     return sessions;
 }
 
-void SessionStore::removeOld() const {
-    const std::vector<KeptSession> sessions = previous();
+std::vector<KeptSession> SessionStore::removeOld(SeenFiles* seen) const {
+    std::vector<KeptSession> sessions = previous(seen);
     for (std::size_t i = kKept; i < sessions.size(); ++i) {
         QFile::remove(sessions[i].path);
         if (QFileInfo(sessions[i].path).fileName().startsWith(kPrefix)) {
             QFile::remove(LockOf(sessions[i].path));
         }
+        if (seen) seen->erase(sessions[i].path);
     }
+    if (sessions.size() > static_cast<std::size_t>(kKept)) sessions.resize(kKept);
+    return sessions;
 }
 
 }  // namespace torv

@@ -3,9 +3,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "files/session_file.h"
 
 namespace torv::files {
 class FileLock;
@@ -45,12 +48,30 @@ public:
     /// Why the folder cannot hold this window's session; none when it can.
     const std::optional<QString>& failure() const { return failure_; }
 
+    /// The largest file taken for a session, as every session file is read:
+    /// a larger file in the folder (damaged, or someone else's) costs its
+    /// size check only.
+    static constexpr qint64 kMaxSessionBytes = static_cast<qint64>(files::kSessionFileBytesAtMost);
+
+    /// What a listing found in a file, kept while the file's size and time
+    /// stay as they were, so that each file is read once however often the
+    /// folder is listed.
+    struct SeenFile {
+        qint64 size = 0;
+        QDateTime modified;
+        /// None when it holds no session that opens.
+        std::optional<KeptSession> session;
+    };
+    using SeenFiles = std::map<QString, SeenFile>;
+
     /// The sessions of windows that no longer live, newest first; those
-    /// that cannot be read are left out.
-    std::vector<KeptSession> previous() const;
+    /// that cannot be read are left out. Reads only the files `seen` (when
+    /// given) does not know as they are now, and records them there. Any
+    /// thread: the store does not change after it is made.
+    std::vector<KeptSession> previous(SeenFiles* seen = nullptr) const;
     /// Removes the previous sessions beyond the newest kKept, after this
-    /// window's own has been written.
-    void removeOld() const;
+    /// window's own has been written; what is left, as previous() gives it.
+    std::vector<KeptSession> removeOld(SeenFiles* seen = nullptr) const;
 
     /// The files of earlier versions, one autosave for every window.
     static QStringList LegacyNames();
@@ -58,6 +79,9 @@ public:
 private:
     /// Whether another process holds the lock of `lockPath`.
     static bool IsLive(const QString& lockPath);
+    /// The session in `path` as the restore list shows it, read when small
+    /// enough; none when it holds none that opens.
+    static std::optional<KeptSession> Summary(const QString& path, const QDateTime& modified);
 
     QString folder_;
     QString path_;

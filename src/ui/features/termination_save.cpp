@@ -10,11 +10,13 @@ namespace torv {
 // Windows ends a session with WM_QUERYENDSESSION, which Qt turns into
 // commitDataRequest: what was typed is saved then. The process is ended by
 // the system right after, so the event loop is left alone.
-TerminationSave::TerminationSave(std::function<void()> save, bool endEventLoop)
-    : save_(std::move(save)), endEventLoop_(endEventLoop) {
+TerminationSave::TerminationSave(std::function<void()> save, std::function<void()> stop,
+                                 bool endEventLoop)
+    : save_(std::move(save)), stop_(std::move(stop)), endEventLoop_(endEventLoop) {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
             if (save_) save_();
+            if (stop_) stop_();
         });
     }
 }
@@ -45,8 +47,9 @@ void OnSignal(int) {
 
 }  // namespace
 
-TerminationSave::TerminationSave(std::function<void()> save, bool endEventLoop)
-    : save_(std::move(save)), endEventLoop_(endEventLoop) {
+TerminationSave::TerminationSave(std::function<void()> save, std::function<void()> stop,
+                                 bool endEventLoop)
+    : save_(std::move(save)), stop_(std::move(stop)), endEventLoop_(endEventLoop) {
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -54,6 +57,8 @@ TerminationSave::TerminationSave(std::function<void()> save, bool endEventLoop)
         while (::read(signalPipe[0], &byte, 1) > 0) {
         }
         if (save_) save_();
+        if (stop_) stop_();
+        // Every event loop ends, the one a run waits in too.
         if (endEventLoop_) QCoreApplication::exit(0);
     });
     struct sigaction action {};

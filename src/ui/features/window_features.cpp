@@ -8,6 +8,12 @@
 
 namespace torv {
 
+std::unique_ptr<TerminationSave> SaveOnTermination(TForm2& window, WindowFeatures& features,
+                                                   bool endEventLoop) {
+    return std::make_unique<TerminationSave>([&features] { features.autosave.saveNow(); },
+                                             [&window] { window.cancelRun(); }, endEventLoop);
+}
+
 void OpenFileOnceShown(TForm2& window, FileActions& files, const QString& path) {
     // Polled: a widget hears of no exposure, and the first frame is painted
     // in the event loop after it.

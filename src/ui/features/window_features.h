@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "ui/features/chart_feature.h"
 #include "ui/features/file_actions.h"
@@ -9,6 +10,7 @@
 #include "ui/features/report_feature.h"
 #include "ui/features/run_keys.h"
 #include "ui/features/session_autosave.h"
+#include "ui/features/termination_save.h"
 
 namespace torv {
 
@@ -42,6 +44,12 @@ struct WindowFeatures {
     HindcastFeature hindcast;
     RunKeys runKeys;
 };
+
+/// What the program does when the system asks it to end (SIGTERM, SIGHUP, the
+/// end of a Windows session): the window's session is saved, then its running
+/// calculation cancelled, so that the process ends at once.
+std::unique_ptr<TerminationSave> SaveOnTermination(TForm2& window, WindowFeatures& features,
+                                                   bool endEventLoop = true);
 
 /// Opens `path` with `files` once its window is on the screen in its start
 /// state, for `torv FILE`; returns at once.
