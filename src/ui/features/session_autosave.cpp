@@ -12,13 +12,13 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 
 #include "calc/text/russian_plural.h"
 #include "files/atomic_file.h"
 #include "files/session_file.h"
 #include "files/session_format.h"
+#include "qt/extended_concurrent.h"
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
 #include "ui/report/error_report.h"
@@ -130,7 +130,7 @@ void SessionAutosave::listSessions(bool removeOld) {
         return;
     }
     const SessionStore* store = store_.get();
-    listing_.setFuture(QtConcurrent::run([store, seen = seen_, removeOld] {
+    listing_.setFuture(RunExtended([store, seen = seen_, removeOld] {
         return removeOld ? store->removeOld(seen.get()) : store->previous(seen.get());
     }));
 }
