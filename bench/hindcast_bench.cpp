@@ -1,10 +1,14 @@
 // The check on the history of the 1000-row workload (1000 rows over 10
-// years, a 1-year forecast window): 10 origins, the runs on the worker
-// threads, then the scores and the error diagram alone, which a new
-// tolerance costs.
+// years, a 1-year forecast window): 10 origins. Side by side: the origins'
+// plain runs alone, on a thread each as the check runs them (what the check
+// cost before it had a chance level drawn and baselines), and the whole
+// check with them; then the scores alone (the random draws, the baselines'
+// scores, the error diagram and its band), which a new tolerance costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "calc/hindcast/hindcast.h"
 
@@ -29,6 +33,22 @@ torv::RunInput Workload() {
     return input;
 }
 
+void BM_PlainRunsOfTheOrigins(benchmark::State& state) {
+    const torv::RunInput input = Workload();
+    const torv::HindcastPlan plan = torv::PlanHindcast(input, {});
+    for (auto _ : state) {
+        std::vector<std::jthread> threads;
+        for (const torv::HindcastOrigin& origin : plan.origins) {
+            threads.emplace_back([&origin, &input] {
+                torv::RunSession session({.threads = 1});
+                session.Run(origin.Input(input.threshold));
+                benchmark::DoNotOptimize(session.Record()->events.size());
+            });
+        }
+    }
+}
+BENCHMARK(BM_PlainRunsOfTheOrigins)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 void BM_Hindcast10Origins(benchmark::State& state) {
     const torv::RunInput input = Workload();
     for (auto _ : state) {
@@ -37,9 +57,9 @@ void BM_Hindcast10Origins(benchmark::State& state) {
         state.counters["points"] = static_cast<double>(result.errorDiagram.size());
     }
 }
-BENCHMARK(BM_Hindcast10Origins)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Hindcast10Origins)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-void BM_ScoresAndErrorDiagram(benchmark::State& state) {
+void BM_ScoresChanceAndBaselines(benchmark::State& state) {
     auto result = torv::RunHindcast(Workload(), {}, {}, 0);
     for (auto _ : state) {
         torv::ScoreHindcast(result, 3);
@@ -47,7 +67,7 @@ void BM_ScoresAndErrorDiagram(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(result.errorDiagram.size());
 }
-BENCHMARK(BM_ScoresAndErrorDiagram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoresChanceAndBaselines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
