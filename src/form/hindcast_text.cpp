@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "calc/base/run_limits.h"
+#include "calc/hindcast/chance.h"
 #include "calc/text/russian_plural.h"
 #include "calc/text/text_conversions.h"
 
@@ -115,6 +116,20 @@ std::string BaselineName(Baseline kind) {
             return "Средняя частота";
     }
     return {};
+}
+
+std::string HindcastCheckParameters(const HindcastResult& result,
+                                    const RegionalSettings& settings) {
+    const auto& origins = result.plan.origins;
+    static constexpr RussianNoun kOrigins{"точка", "точки", "точек"};
+    std::string text = CountOf(static_cast<int64_t>(origins.size()), kOrigins) + " проверки";
+    if (!origins.empty()) {
+        text += " с " + DateTimeToText(origins.front().cutDate, settings) + " по " +
+                DateOfDay(origins.back().lastDay, settings);
+    }
+    return text + ", допуск ±" + CountOf(result.toleranceDays, nouns::kDay) +
+           ", прогноз каждой точки на " + CountOf(result.plan.periodDays, nouns::kDay) +
+           ", случайных розыгрышей " + std::to_string(kChanceDraws);
 }
 
 std::string HindcastSummary(const HindcastResult& result, int32_t toleranceDays,

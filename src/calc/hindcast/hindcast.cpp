@@ -467,6 +467,7 @@ HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options
 void ScoreHindcast(HindcastResult& result, int32_t toleranceDays, int threads) {
     const auto& origins = result.plan.origins;
     const std::size_t K = origins.size();
+    result.toleranceDays = toleranceDays;
     std::vector<ChancePeriod> periods;
     std::vector<PeriodScore> scores;
     std::vector<PeriodScore> repeat;

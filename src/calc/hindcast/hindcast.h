@@ -121,6 +121,8 @@ struct HindcastResult {
     RunInput input;
     HindcastPlan plan;
     std::vector<OriginResult> origins;
+    /// The tolerance of the scores, ± days.
+    int32_t toleranceDays = 0;
     /// The runs' events scored, pooled: `actual` counts each held-out row
     /// once.
     PeriodScore pooled;

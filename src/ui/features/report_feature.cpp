@@ -33,7 +33,8 @@ bool ReportFeature::printTo(QPrinter& printer) {
             "нем");
         return false;
     }
-    PaintRunReport(printer, record, window_.settings(), files_.runFacts());
+    PaintRunReport(printer, record, window_.settings(), files_.runFacts(),
+                   check_ ? check_() : nullptr);
     return true;
 }
 

@@ -27,6 +27,7 @@ struct WindowFeatures {
           hindcast(window) {
         autosave.setSaveAs([this] { return files.saveSessionAs(); });
         chart.setReport([this] { report.print(); });
+        report.setCheck([this] { return hindcast.latestCheck(); });
         guard.setSave([this] { return files.saveSession(); });
         files.setReplaceGuard(&guard);
         autosave.setReplaceGuard(&guard);
