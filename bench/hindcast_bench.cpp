@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "calc/base/run_limits.h"
+#include "calc/hindcast/baselines.h"
 #include "calc/hindcast/hindcast.h"
 
 namespace {
@@ -68,6 +70,23 @@ void BM_ScoresChanceAndBaselines(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(result.errorDiagram.size());
 }
 BENCHMARK(BM_ScoresChanceAndBaselines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BaselinesOfTheOrigins(benchmark::State& state) {
+    const torv::HindcastPlan plan = torv::PlanHindcast(Workload(), {});
+    for (auto _ : state) {
+        for (const torv::HindcastOrigin& origin : plan.origins) {
+            std::vector<int32_t> days;
+            for (const torv::InputRow& row : origin.training) {
+                days.push_back(torv::RowDayIndex(row.dateTime));
+            }
+            benchmark::DoNotOptimize(
+                torv::RepeatPeriodAlarms(days, origin.firstDay, origin.lastDay).size());
+            benchmark::DoNotOptimize(
+                torv::MeanRateAlarms(days, origin.firstDay, origin.lastDay).size());
+        }
+    }
+}
+BENCHMARK(BM_BaselinesOfTheOrigins)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

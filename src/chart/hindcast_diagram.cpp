@@ -76,7 +76,6 @@ void DrawErrorDiagram(QCustomPlot* plot, QCPTextElement* title, const HindcastRe
     plot->xAxis->setRange(0, 1);
     plot->yAxis->setRange(0, 1);
     plot->legend->setVisible(true);
-    plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     auto* score = new QCPItemText(plot);
     score->position->setType(QCPItemPosition::ptAxisRectRatio);
     // Top right, above the diagonal, where no forecast worth its alarms

@@ -66,30 +66,28 @@ std::string HitsAtFraction(double hits, int64_t alarms, double fraction,
     return MeanHitsText(hits, settings) + " при " + Percent(fraction) + " времени тревоги";
 }
 
-/// The baselines' names after «у», «лучше», «не лучше».
-std::string Genitive(Baseline kind) {
+/// A baseline's name: in a table, within a sentence, and after «у»,
+/// «лучше», «не лучше».
+struct BaselineNames {
+    const char* title;
+    const char* nominative;
+    const char* genitive;
+};
+
+BaselineNames NamesOf(Baseline kind) {
     switch (kind) {
         case Baseline::Random:
-            return "случайных тревог";
+            return {"Случайные тревоги", "случайные тревоги", "случайных тревог"};
         case Baseline::RepeatPeriod:
-            return "повтора периода";
+            return {"Повтор периода", "повтор периода", "повтора периода"};
         case Baseline::MeanRate:
-            return "средней частоты";
+            return {"Средняя частота", "средняя частота", "средней частоты"};
     }
-    return {};
+    return {"", "", ""};
 }
 
-/// The baselines' names within a sentence.
-std::string Nominative(Baseline kind) {
-    switch (kind) {
-        case Baseline::Random:
-            return "случайные тревоги";
-        case Baseline::RepeatPeriod:
-            return "повтор периода";
-        case Baseline::MeanRate:
-            return "средняя частота";
-    }
-    return {};
+std::string Genitive(Baseline kind) {
+    return NamesOf(kind).genitive;
 }
 
 /// The gain against random alarms of the same number, in words, and their
@@ -107,15 +105,7 @@ std::string AgainstChance(double hits, double expected, const RegionalSettings& 
 }  // namespace
 
 std::string BaselineName(Baseline kind) {
-    switch (kind) {
-        case Baseline::Random:
-            return "Случайные тревоги";
-        case Baseline::RepeatPeriod:
-            return "Повтор периода";
-        case Baseline::MeanRate:
-            return "Средняя частота";
-    }
-    return {};
+    return NamesOf(kind).title;
 }
 
 std::string HindcastCheckParameters(const HindcastResult& result,
@@ -171,7 +161,7 @@ std::string HindcastVerdict(const HindcastResult& result, const RegionalSettings
                            MeanHitsText(result.expectedHits, settings);
         for (const BaselineScore* b : others) {
             if (b->pValue && *b->pValue < 0.05) {
-                text += "; " + Nominative(b->kind) + " лучше случайных тревог (p = " +
+                text += "; " + std::string(NamesOf(b->kind).nominative) + " лучше случайных тревог (p = " +
                         ProbabilityText(*b->pValue, settings) + "): " +
                         HitsAtFraction(b->hits, b->alarms, b->alarmFraction, settings);
             }

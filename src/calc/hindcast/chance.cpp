@@ -29,41 +29,6 @@ private:
     uint64_t state_;
 };
 
-/// What one period needs of a draw: the alarm counts asked for, ascending
-/// and distinct.
-struct PeriodNeeds {
-    std::vector<int32_t> counts;
-};
-
-/// `count` distinct days of [0, days) in the random order they were drawn.
-void DrawDays(DrawGenerator& random, int64_t days, int32_t count, std::vector<int32_t>& out,
-              std::vector<int32_t>& scratch) {
-    out.clear();
-    if (int64_t{count} * 2 >= days) {
-        // Many of the days: a partial shuffle of all of them.
-        scratch.resize(static_cast<std::size_t>(days));
-        for (int64_t d = 0; d < days; ++d) scratch[static_cast<std::size_t>(d)] = int32_t(d);
-        for (int32_t i = 0; i < count; ++i) {
-            const auto j = static_cast<std::size_t>(i + random.Below(uint64_t(days - i)));
-            std::swap(scratch[static_cast<std::size_t>(i)], scratch[j]);
-            out.push_back(scratch[static_cast<std::size_t>(i)]);
-        }
-        return;
-    }
-    // Few: drawn again when taken, remembered in a small open hash table.
-    std::size_t size = 16;
-    while (size < std::size_t(count) * 2) size *= 2;
-    scratch.assign(size, -1);
-    while (out.size() < std::size_t(count)) {
-        const auto day = static_cast<int32_t>(random.Below(uint64_t(days)));
-        std::size_t slot = (uint32_t(day) * 2654435761u) & (size - 1);
-        while (scratch[slot] != -1 && scratch[slot] != day) slot = (slot + 1) & (size - 1);
-        if (scratch[slot] == day) continue;
-        scratch[slot] = day;
-        out.push_back(day);
-    }
-}
-
 }  // namespace
 
 void ScorePrefixes(const ChancePeriod& period, std::span<const int32_t> ordered,
@@ -111,29 +76,32 @@ double ChanceDraws::PValue(std::size_t q, int64_t reached) const {
 }
 
 ChanceDraws DrawChance(const std::vector<ChancePeriod>& periods,
-                       const std::vector<AlarmCounts>& sets, int32_t tolerance, int draws,
+                       const std::vector<AlarmSet>& sets, int32_t tolerance, int draws,
                        WorkerPool* pool) {
     const std::size_t K = periods.size();
-    // Each period's counts, and where each set's count of it stands among
-    // them (-1: none).
-    std::vector<PeriodNeeds> needs(K);
+    // needs[k][f]: the counts of forecaster f's alarms asked for in period
+    // k, ascending and distinct; at[q][k]: where set q's stands among them
+    // (-1: none).
+    std::vector<std::vector<std::vector<int32_t>>> needs(K);
     std::vector<std::vector<int>> at(sets.size(), std::vector<int>(K, -1));
-    const auto days = [&](std::size_t k) {
-        return std::max<int64_t>(0, int64_t{periods[k].last} - periods[k].first + 1);
+    const auto wanted = [&](const AlarmSet& set, std::size_t k) {
+        const auto& alarms = periods[k].forecasts[set.forecaster];
+        return static_cast<int32_t>(std::min<std::size_t>(
+            static_cast<std::size_t>(std::max<int32_t>(set.counts[k], 0)), alarms.size()));
     };
     for (std::size_t k = 0; k < K; ++k) {
-        for (const AlarmCounts& set : sets) {
-            const int32_t c = static_cast<int32_t>(std::min<int64_t>(set[k], days(k)));
-            if (c > 0) needs[k].counts.push_back(c);
+        needs[k].resize(periods[k].forecasts.size());
+        for (const AlarmSet& set : sets) {
+            if (const int32_t c = wanted(set, k); c > 0) needs[k][set.forecaster].push_back(c);
         }
-        auto& c = needs[k].counts;
-        std::sort(c.begin(), c.end());
-        c.erase(std::unique(c.begin(), c.end()), c.end());
+        for (auto& c : needs[k]) {
+            std::sort(c.begin(), c.end());
+            c.erase(std::unique(c.begin(), c.end()), c.end());
+        }
         for (std::size_t q = 0; q < sets.size(); ++q) {
-            const int32_t wanted = static_cast<int32_t>(std::min<int64_t>(sets[q][k], days(k)));
-            if (wanted > 0) {
-                at[q][k] = static_cast<int>(std::lower_bound(c.begin(), c.end(), wanted) -
-                                            c.begin());
+            const auto& c = needs[k][sets[q].forecaster];
+            if (const int32_t w = wanted(sets[q], k); w > 0) {
+                at[q][k] = static_cast<int>(std::lower_bound(c.begin(), c.end(), w) - c.begin());
             }
         }
     }
@@ -143,31 +111,43 @@ ChanceDraws DrawChance(const std::vector<ChancePeriod>& periods,
     result.alarmDays.assign(sets.size(), std::vector<int64_t>(static_cast<std::size_t>(draws)));
 
     const auto block = [&](int64_t begin, int64_t end) {
-        std::vector<int32_t> drawn;
-        std::vector<int32_t> scratch;
+        std::vector<int32_t> shifted;
         std::vector<int32_t> sorted;
         std::vector<char> taken;
-        // hits and alarm days of each period's counts in this draw
-        std::vector<std::vector<int32_t>> hits(K);
-        std::vector<std::vector<int64_t>> alarm(K);
+        // hits[k][f][c], alarm[k][f][c]: forecaster f's first counts in
+        // period k, in this draw
+        std::vector<std::vector<std::vector<int32_t>>> hits(K);
+        std::vector<std::vector<std::vector<int64_t>>> alarm(K);
         for (int64_t d = begin; d < end; ++d) {
             DrawGenerator random(static_cast<uint64_t>(d));
             for (std::size_t k = 0; k < K; ++k) {
-                const auto& counts = needs[k].counts;
-                if (counts.empty()) continue;
                 const ChancePeriod& p = periods[k];
-                DrawDays(random, days(k), counts.back(), drawn, scratch);
-                for (int32_t& day : drawn) day += p.first;
-                ScorePrefixes(p, drawn, counts, tolerance, hits[k], alarm[k], sorted, taken);
+                const int64_t days = std::max<int64_t>(1, int64_t{p.last} - p.first + 1);
+                // One shift for all the period's forecasters in this draw.
+                const auto shift = static_cast<int64_t>(random.Below(uint64_t(days)));
+                hits[k].resize(p.forecasts.size());
+                alarm[k].resize(p.forecasts.size());
+                for (std::size_t f = 0; f < p.forecasts.size(); ++f) {
+                    const auto& counts = needs[k][f];
+                    if (counts.empty()) continue;
+                    shifted.clear();
+                    for (std::size_t i = 0; i < static_cast<std::size_t>(counts.back()); ++i) {
+                        const int64_t from = p.forecasts[f][i] - int64_t{p.first};
+                        shifted.push_back(static_cast<int32_t>(p.first + (from + shift) % days));
+                    }
+                    ScorePrefixes(p, shifted, counts, tolerance, hits[k][f], alarm[k][f], sorted,
+                                  taken);
+                }
             }
             for (std::size_t q = 0; q < sets.size(); ++q) {
+                const std::size_t f = sets[q].forecaster;
                 int32_t h = 0;
                 int64_t a = 0;
                 for (std::size_t k = 0; k < K; ++k) {
                     const int c = at[q][k];
                     if (c < 0) continue;
-                    h += hits[k][static_cast<std::size_t>(c)];
-                    a += alarm[k][static_cast<std::size_t>(c)];
+                    h += hits[k][f][static_cast<std::size_t>(c)];
+                    a += alarm[k][f][static_cast<std::size_t>(c)];
                 }
                 result.hits[q][static_cast<std::size_t>(d)] = h;
                 result.alarmDays[q][static_cast<std::size_t>(d)] = a;

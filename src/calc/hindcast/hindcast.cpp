@@ -359,6 +359,15 @@ AlarmCounts CountsOf(const std::vector<PeriodScore>& scores) {
     return counts;
 }
 
+/// The forecasters random draws shift, in each period.
+enum Forecaster : std::size_t { kEvents, kMaxima, kRepeatPeriod, kMeanRate };
+
+std::vector<int32_t> DaysOf(const std::vector<ForecastEvent>& events) {
+    std::vector<int32_t> days;
+    for (const ForecastEvent& e : events) days.push_back(e.day);
+    return days;
+}
+
 }  // namespace
 
 HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options,
@@ -472,11 +481,15 @@ void ScoreHindcast(HindcastResult& result, int32_t toleranceDays, int threads) {
     std::vector<PeriodScore> scores;
     std::vector<PeriodScore> repeat;
     std::vector<PeriodScore> meanRate;
+    const DiagramAlarms diagram = DiagramAlarmsOf(result);
     for (std::size_t k = 0; k < K; ++k) {
         const HindcastOrigin& origin = origins[k];
         OriginResult& o = result.origins[k];
+        const std::vector<ForecastEvent> events = EventsOf(o, origin);
         periods.push_back(PeriodOf(origin));
-        o.score = ScorePeriod(origin.actual, EventsOf(o, origin), origin.firstDay, origin.lastDay,
+        periods.back().forecasts = {DaysOf(events), diagram.ordered[k], o.repeatPeriodAlarms,
+                                    o.meanRateAlarms};
+        o.score = ScorePeriod(origin.actual, events, origin.firstDay, origin.lastDay,
                               toleranceDays);
         scores.push_back(o.score);
         repeat.push_back(ScorePeriod(origin.actual, AsEvents(o.repeatPeriodAlarms),
@@ -492,16 +505,17 @@ void ScoreHindcast(HindcastResult& result, int32_t toleranceDays, int threads) {
 
     // The sets random alarms are drawn for: the forecast's, the baselines',
     // each origin's alone, and the diagram's thresholds.
-    const DiagramAlarms diagram = DiagramAlarmsOf(result);
-    std::vector<AlarmCounts> sets{CountsOf(scores), CountsOf(repeat), CountsOf(meanRate)};
+    std::vector<AlarmSet> sets{{kEvents, CountsOf(scores)},
+                               {kRepeatPeriod, CountsOf(repeat)},
+                               {kMeanRate, CountsOf(meanRate)}};
     const std::size_t firstOrigin = sets.size();
     for (std::size_t k = 0; k < K; ++k) {
         AlarmCounts alone(K, 0);
         alone[k] = static_cast<int32_t>(scores[k].forecast);
-        sets.push_back(std::move(alone));
+        sets.push_back({kEvents, std::move(alone)});
     }
     const std::size_t firstThreshold = sets.size();
-    sets.insert(sets.end(), diagram.counts.begin(), diagram.counts.end());
+    for (const AlarmCounts& counts : diagram.counts) sets.push_back({kMaxima, counts});
     WorkerPool pool(threads);
     const ChanceDraws chance = DrawChance(periods, sets, toleranceDays, kChanceDraws, &pool);
 
@@ -607,16 +621,19 @@ std::optional<ThresholdChoice> ChooseThreshold(const HindcastResult& result,
     if (diagram.thresholds.empty()) return std::nullopt;
     const std::size_t earlier = K / 2;
     std::vector<ChancePeriod> periods;
-    for (const HindcastOrigin& origin : result.plan.origins) periods.push_back(PeriodOf(origin));
+    for (std::size_t k = 0; k < K; ++k) {
+        periods.push_back(PeriodOf(result.plan.origins[k]));
+        periods.back().forecasts = {diagram.ordered[k]};
+    }
     // Each threshold's alarms on the earlier origins alone, then on the
     // later ones alone.
-    std::vector<AlarmCounts> sets;
+    std::vector<AlarmSet> sets;
     for (const bool later : {false, true}) {
         for (AlarmCounts counts : diagram.counts) {
             for (std::size_t k = 0; k < K; ++k) {
                 if ((k >= earlier) != later) counts[k] = 0;
             }
-            sets.push_back(std::move(counts));
+            sets.push_back({0, std::move(counts)});
         }
     }
     WorkerPool pool(threads);
