@@ -1,11 +1,13 @@
 // The check on the history of the 1000-row workload (1000 rows over 10
 // years, a 1-year forecast window): 10 origins. Side by side: the origins'
-// plain runs alone, on a thread each as the check runs them (what the check
-// cost before it had a chance level drawn and baselines), and the whole
-// check with them; then the scores alone (the random draws, the baselines'
+// plain runs alone, on as many threads as the check runs them (what the
+// check cost before it had a chance level drawn and baselines, but for its
+// scores), and the whole check with them; then the scores alone (the random draws, the baselines'
 // scores, the error diagram and its band), which a new tolerance costs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -38,13 +40,21 @@ torv::RunInput Workload() {
 void BM_PlainRunsOfTheOrigins(benchmark::State& state) {
     const torv::RunInput input = Workload();
     const torv::HindcastPlan plan = torv::PlanHindcast(input, {});
+    // As many threads as the check takes, each running origins one after
+    // another in a session of its own.
+    const auto total = static_cast<int>(plan.origins.size());
+    const int workers =
+        std::min(total, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     for (auto _ : state) {
+        std::atomic<int> next{0};
         std::vector<std::jthread> threads;
-        for (const torv::HindcastOrigin& origin : plan.origins) {
-            threads.emplace_back([&origin, &input] {
+        for (int w = 0; w < workers; ++w) {
+            threads.emplace_back([&] {
                 torv::RunSession session({.threads = 1});
-                session.Run(origin.Input(input.threshold));
-                benchmark::DoNotOptimize(session.Record()->events.size());
+                for (int i; (i = next++) < total;) {
+                    session.Run(plan.origins[static_cast<std::size_t>(i)].Input(input.threshold));
+                    benchmark::DoNotOptimize(session.Record()->events.size());
+                }
             });
         }
     }

@@ -140,7 +140,8 @@ struct HindcastResult {
     std::vector<DiagramPoint> errorDiagram;
     double areaSkillScore = 0.5;
     /// The area skill score of random alarms placed for every threshold
-    /// (the origins' maxima on random days): its 5% and 95% quantiles.
+    /// (each origin's maxima shifted by a random number of days): its 5% and
+    /// 95% quantiles.
     std::pair<double, double> areaSkillBand{0.5, 0.5};
     /// Random alarms at each threshold of the diagram: the mean alarm
     /// fraction with the miss rate they beat in only 5% of draws (the edge
