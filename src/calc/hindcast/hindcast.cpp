@@ -242,7 +242,7 @@ std::vector<double> DiagramThresholds(const HindcastResult& result) {
 }
 
 ChancePeriod PeriodOf(const HindcastOrigin& origin) {
-    ChancePeriod period{origin.firstDay, origin.lastDay, {}};
+    ChancePeriod period{origin.firstDay, origin.lastDay, {}, {}};
     for (const ActualEvent& a : origin.actual) period.actual.push_back(a.day);
     std::sort(period.actual.begin(), period.actual.end());
     return period;

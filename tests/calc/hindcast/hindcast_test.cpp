@@ -243,13 +243,14 @@ TEST(RunHindcast, HistoriesWithoutStructureScoreAsChance) {
     // A few histories of 60 events on random days and of a Poisson process,
     // each scored at alarm fractions of 10%, 25% and 50%: random alarms
     // scored as the forecast is make p < 0.05 rare and the gain about 1.
-    // (make bench runs the same on 100 histories of each.)
+    // (make bench runs 100 histories of each with the default 10 origins.)
     std::vector<double> pValues;
     std::vector<double> gains;
     for (uint64_t seed = 1; seed <= 4; ++seed) {
         for (const RunInput& input : {testing::RandomDayHistory(60, 1770, seed, 365),
                                       testing::PoissonHistory(60, 30, seed, 365)}) {
-            HindcastResult result = RunHindcast(input, {}, {}, 0);
+            // Five origins each, to keep the runs few.
+            HindcastResult result = RunHindcast(input, {.origins = 5, .periodDays = {}}, {}, 0);
             // Each held-out row once.
             std::set<int32_t> days;
             for (const HindcastOrigin& o : result.plan.origins) {
