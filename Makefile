@@ -41,6 +41,7 @@ test-asan: deps
 bench: build
 	$(BUILD)/bench/torv-bench
 	$(BUILD)/bench/torv-hindcast-bench
+	$(BUILD)/bench/torv-hindcast-study
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-error-box-bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/torv-chart-bench
 	$(BUILD)/bench/torv-hostile-bench

@@ -1,11 +1,19 @@
 // The check on the history of the 1000-row workload (1000 rows over 10
-// years, a 1-year forecast window): 10 origins, the runs on the worker
-// threads, then the scores and the error diagram alone, which a new
-// tolerance costs.
+// years, a 1-year forecast window): 10 origins. Side by side: the origins'
+// plain runs alone, on as many threads as the check runs them (what the
+// check cost before it had a chance level drawn and baselines, but for its
+// scores), and the whole check with them; then the scores alone (the random draws, the baselines'
+// scores, the error diagram and its band), which a new tolerance costs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
+#include "calc/base/run_limits.h"
+#include "calc/hindcast/baselines.h"
 #include "calc/hindcast/hindcast.h"
 
 namespace {
@@ -29,6 +37,30 @@ torv::RunInput Workload() {
     return input;
 }
 
+void BM_PlainRunsOfTheOrigins(benchmark::State& state) {
+    const torv::RunInput input = Workload();
+    const torv::HindcastPlan plan = torv::PlanHindcast(input, {});
+    // As many threads as the check takes, each running origins one after
+    // another in a session of its own.
+    const auto total = static_cast<int>(plan.origins.size());
+    const int workers =
+        std::min(total, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    for (auto _ : state) {
+        std::atomic<int> next{0};
+        std::vector<std::jthread> threads;
+        for (int w = 0; w < workers; ++w) {
+            threads.emplace_back([&] {
+                torv::RunSession session({.threads = 1});
+                for (int i; (i = next++) < total;) {
+                    session.Run(plan.origins[static_cast<std::size_t>(i)].Input(input.threshold));
+                    benchmark::DoNotOptimize(session.Record()->events.size());
+                }
+            });
+        }
+    }
+}
+BENCHMARK(BM_PlainRunsOfTheOrigins)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 void BM_Hindcast10Origins(benchmark::State& state) {
     const torv::RunInput input = Workload();
     for (auto _ : state) {
@@ -37,9 +69,9 @@ void BM_Hindcast10Origins(benchmark::State& state) {
         state.counters["points"] = static_cast<double>(result.errorDiagram.size());
     }
 }
-BENCHMARK(BM_Hindcast10Origins)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Hindcast10Origins)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-void BM_ScoresAndErrorDiagram(benchmark::State& state) {
+void BM_ScoresChanceAndBaselines(benchmark::State& state) {
     auto result = torv::RunHindcast(Workload(), {}, {}, 0);
     for (auto _ : state) {
         torv::ScoreHindcast(result, 3);
@@ -47,7 +79,24 @@ void BM_ScoresAndErrorDiagram(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(result.errorDiagram.size());
 }
-BENCHMARK(BM_ScoresAndErrorDiagram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoresChanceAndBaselines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BaselinesOfTheOrigins(benchmark::State& state) {
+    const torv::HindcastPlan plan = torv::PlanHindcast(Workload(), {});
+    for (auto _ : state) {
+        for (const torv::HindcastOrigin& origin : plan.origins) {
+            std::vector<int32_t> days;
+            for (const torv::InputRow& row : origin.training) {
+                days.push_back(torv::RowDayIndex(row.dateTime));
+            }
+            benchmark::DoNotOptimize(
+                torv::RepeatPeriodAlarms(days, origin.firstDay, origin.lastDay).size());
+            benchmark::DoNotOptimize(
+                torv::MeanRateAlarms(days, origin.firstDay, origin.lastDay).size());
+        }
+    }
+}
+BENCHMARK(BM_BaselinesOfTheOrigins)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -155,11 +155,19 @@ std::string HindcastOnInputs(const CliOptions& options, const CliInputs& inputs,
     if (!result.plan.shortfall.empty()) {
         err << "torv-cli: предупреждение: " << result.plan.shortfall << "\n";
     }
+    std::optional<ThresholdChoice> choice;
+    if (options.chooseThreshold) {
+        choice = ChooseThreshold(result, options.toleranceDays, options.threads);
+        if (!choice) {
+            err << "torv-cli: предупреждение: порог не подобрать: нужны хотя бы две точки "
+                   "проверки и прогноз хотя бы с одним максимумом\n";
+        }
+    }
     std::ostringstream text;
     if (options.format == OutputFormat::Json) {
-        WriteHindcastJson(text, result, form.Settings());
+        WriteHindcastJson(text, result, choice, form.Settings());
     } else {
-        WriteHindcastTsv(text, result, options.toleranceDays, form.Settings());
+        WriteHindcastTsv(text, result, choice, options.toleranceDays, form.Settings());
     }
     return std::move(text).str();
 }

@@ -244,7 +244,8 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
         ->needs(hindcast)
         ->option_text("K");
     app.add_option("--period", options.periodDays,
-                   "Длина периода проверки в днях (по умолчанию — как у окна прогноза)")
+                   "Дальность прогноза каждой точки в днях (по умолчанию — как у окна прогноза); "
+                   "период оценки обрывается у следующей точки")
         ->check(WholeNumberIn(2, kWindowCapacity - 1))
         ->needs(hindcast)
         ->option_text("ДНЕЙ");
@@ -253,6 +254,9 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
         ->check(WholeNumberIn(0, 3650))
         ->needs(hindcast)
         ->option_text("ДНЕЙ");
+    app.add_flag("--choose-threshold", options.chooseThreshold,
+                 "Подобрать порог по первой половине точек проверки и оценить его на второй")
+        ->needs(hindcast);
     std::string format = "tsv";
     app.add_option("--format", format, "tsv — таблица результатов; json — весь расчет")
         ->check(OneOf({"tsv", "json"}))

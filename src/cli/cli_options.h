@@ -77,6 +77,9 @@ struct CliOptions {
     int origins = 10;
     std::optional<int> periodDays;
     int toleranceDays = 3;
+    /// --choose-threshold: the threshold chosen on the earlier half of the
+    /// origins and scored on the later half, besides the check.
+    bool chooseThreshold = false;
     /// MiB of sine/cosine pairs a run may keep; 0: none.
     int angleMemoryMiB = 512;
 };

@@ -14,9 +14,12 @@
 
 #include "calc/base/run_limits.h"
 #include "calc/text/text_conversions.h"
+#include "chart/chart_style.h"
 #include "chart/forecast_plot.h"
+#include "chart/hindcast_diagram.h"
 #include "chart/history_fit.h"
 #include "chart/plot_image.h"
+#include "form/hindcast_text.h"
 
 namespace torv {
 
@@ -46,6 +49,7 @@ public:
         fontScale_ = 1 / scale;
     }
     double width() const { return width_; }
+    double height() const { return height_; }
     /// A font of `points`, sized for the device under the painter's scale.
     QFont Font(double points, bool bold = false) const {
         QFont font(QStringLiteral("DejaVu Sans"));
@@ -93,10 +97,98 @@ void TableHeader(QPainter& painter, Pages& pages, const double columns[4]) {
     painter.setFont(pages.Font(kTextSize));
 }
 
+/// `plot`, drawn as vectors at the page's width and `height` points high
+/// where the page's space begins.
+void DrawPlot(QPainter& painter, Pages& pages, QCustomPlot& plot, double height) {
+    const QSize size(static_cast<int>(pages.width() * 1.6), static_cast<int>(height * 1.6));
+    plot.resize(size);
+    painter.save();
+    painter.translate(0, pages.y);
+    painter.scale(pages.width() / size.width(), height / size.height());
+    QCPPainter plotPainter;
+    // Drawn through the report's painter: QCPPainter needs its own
+    // device, so the plot is rendered to a picture first.
+    QPicture picture;
+    plotPainter.begin(&picture);
+    plotPainter.setMode(QCPPainter::pmVectorized);
+    plotPainter.setMode(QCPPainter::pmNoCaching);
+    plot.toPainter(&plotPainter, size.width(), size.height());
+    plotPainter.end();
+    // A picture plays back scaled from its own resolution to the device's.
+    const double playback = static_cast<double>(picture.logicalDpiX()) / painter.device()->logicalDpiX();
+    painter.scale(playback, playback);
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+    pages.y += height + 10;
+}
+
+/// A paragraph that wraps at the page's width; the height it took.
+void Paragraph(QPainter& painter, Pages& pages, const QString& text, const QFont& font) {
+    painter.setFont(font);
+    const QRectF room(0, pages.y, pages.width(), 1000);
+    const QRectF used = painter.boundingRect(room, Qt::AlignLeft | Qt::TextWordWrap, text);
+    painter.drawText(room, Qt::AlignLeft | Qt::TextWordWrap, text);
+    pages.y += used.height() + 6;
+}
+
+/// The page of the check on the history.
+void CheckPage(QPainter& painter, Pages& pages, const HindcastResult& check,
+               const RegionalSettings& settings) {
+    pages.next();
+    painter.setFont(pages.Font(kTitleSize, true));
+    painter.drawText(QRectF(0, 0, pages.width(), 24), Qt::AlignLeft,
+                     QStringLiteral("Проверка на истории"));
+    pages.y = 30;
+    Paragraph(painter, pages, Text(HindcastCheckParameters(check, settings)),
+              pages.Font(kTextSize));
+    Paragraph(painter, pages, Text(HindcastVerdict(check, settings)) + '.',
+              pages.Font(kTextSize + 1, true));
+    Paragraph(painter, pages, Text(HindcastSummary(check, check.toleranceDays, settings)) + '.',
+              pages.Font(kTextSize));
+    if (!check.plan.shortfall.empty()) {
+        Paragraph(painter, pages, Text(check.plan.shortfall) + '.', pages.Font(kTextSize - 0.5));
+    }
+    // torv's row and the baselines'.
+    const HindcastTable table = HindcastBaselinesTable(check, settings);
+    const double w = pages.width();
+    const double columns[] = {0, w * 0.28, w * 0.40, w * 0.52, w * 0.66, w * 0.78, w};
+    const auto row = [&](const std::vector<std::string>& cells, bool bold) {
+        painter.setFont(pages.Font(kTextSize - 0.5, bold));
+        double height = kRowLine;
+        for (std::size_t c = 0; c < cells.size() && c + 1 < std::size(columns); ++c) {
+            const QRectF cell(columns[c], pages.y, columns[c + 1] - columns[c] - 6, 3 * kRowLine);
+            const int align = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::TextWordWrap;
+            height = std::max(height, painter.boundingRect(cell, align, Text(cells[c])).height());
+            painter.drawText(cell, align, Text(cells[c]));
+        }
+        pages.y += height + 2;
+    };
+    row(table.headers, true);
+    painter.drawLine(QPointF(0, pages.y - 1), QPointF(w, pages.y - 1));
+    for (const auto& cells : table.rows) row(cells, false);
+    pages.y += 8;
+    QCustomPlot plot;
+    QCPTextElement* title = PreparePlot(&plot);
+    DrawErrorDiagram(&plot, title, check, settings);
+    DrawPlot(painter, pages, plot, std::min(w * 0.8, pages.height() - pages.y - 24));
+}
+
 }  // namespace
 
+bool CheckedOnRunRows(const HindcastResult& check, const RunRecord& record) {
+    const auto& rows = check.input.rows;
+    if (rows.size() != record.rows.size()) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].dateTime != record.rows[i].dateTime || rows[i].value != record.rows[i].value) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PaintRunReport(QPagedPaintDevice& device, std::shared_ptr<const RunRecord> record,
-                    const RegionalSettings& settings, const files::RunFacts& facts) {
+                    const RegionalSettings& settings, const files::RunFacts& facts,
+                    const HindcastResult* check) {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter));
     QPainter painter(&device);
@@ -120,33 +212,13 @@ void PaintRunReport(QPagedPaintDevice& device, std::shared_ptr<const RunRecord> 
 
     // The Forecast view, drawn as vectors at the page's width.
     {
-        const double height = pages.width() * 0.55;
         QCustomPlot plot;
-        const QSize size(static_cast<int>(pages.width() * 1.6), static_cast<int>(height * 1.6));
-        plot.resize(size);
         ForecastPlot forecast(&plot, settings);
         const std::atomic<bool> never{false};
         const std::optional<HistoryFit> fit = ComputeHistoryFit(*record, never);
         forecast.setRecord(record);
         if (fit) forecast.setHistoryFit(*fit);
-        painter.save();
-        painter.translate(0, pages.y);
-        painter.scale(pages.width() / size.width(), height / size.height());
-        QCPPainter plotPainter;
-        // Drawn through the report's painter: QCPPainter needs its own
-        // device, so the plot is rendered to a picture first.
-        QPicture picture;
-        plotPainter.begin(&picture);
-        plotPainter.setMode(QCPPainter::pmVectorized);
-        plotPainter.setMode(QCPPainter::pmNoCaching);
-        plot.toPainter(&plotPainter, size.width(), size.height());
-        plotPainter.end();
-        // A picture plays back scaled from its own resolution to the device's.
-        const double playback = static_cast<double>(picture.logicalDpiX()) / device.logicalDpiX();
-        painter.scale(playback, playback);
-        painter.drawPicture(0, 0, picture);
-        painter.restore();
-        pages.y += height + 10;
+        DrawPlot(painter, pages, plot, pages.width() * 0.55);
     }
 
     painter.setFont(pages.Font(kTextSize - 0.5));
@@ -156,10 +228,12 @@ void PaintRunReport(QPagedPaintDevice& device, std::shared_ptr<const RunRecord> 
 
     const double w = pages.width();
     const double columns[4] = {0, w * 0.30, w * 0.65, w};
+    const bool withCheck = check && CheckedOnRunRows(*check, *record);
     if (record->events.empty()) {
         painter.setFont(pages.Font(kTextSize));
         painter.drawText(QRectF(0, pages.y, w, kLine), Qt::AlignLeft,
                          QStringLiteral("Событий выше порога нет."));
+        if (withCheck) CheckPage(painter, pages, *check, settings);
         return;
     }
     if (!pages.fits(3 * kRowLine)) pages.next();
@@ -178,12 +252,14 @@ void PaintRunReport(QPagedPaintDevice& device, std::shared_ptr<const RunRecord> 
         }
         pages.y += kRowLine;
     }
+    if (withCheck) CheckPage(painter, pages, *check, settings);
 }
 
 std::optional<QString> WriteRunReportPdf(const QString& path,
                                          std::shared_ptr<const RunRecord> record,
                                          const RegionalSettings& settings,
-                                         const files::RunFacts& facts) {
+                                         const files::RunFacts& facts,
+                                         const HindcastResult* check) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -192,7 +268,7 @@ std::optional<QString> WriteRunReportPdf(const QString& path,
         pdf.setCreator(QStringLiteral("torv"));
         pdf.setTitle(QStringLiteral("Прогноз torv"));
         pdf.setResolution(288);
-        PaintRunReport(pdf, std::move(record), settings, facts);
+        PaintRunReport(pdf, std::move(record), settings, facts, check);
     }
     return WriteFileBytes(path, bytes);
 }

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -13,6 +14,7 @@
 
 #include "calc/text/text_conversions.h"
 #include "form/hindcast_text.h"
+#include "report/run_report.h"
 #include "ui/features/hindcast_feature.h"
 #include "window_test_support.h"
 
@@ -61,6 +63,17 @@ private slots:
                                           ".");
         QCOMPARE(hindcast->originsTable()->rowCount(), 11);
         QCOMPARE(hindcast->originsTable()->item(10, 0)->text(), QString("Всего"));
+        // torv's row and the baselines', and the verdict.
+        QTableWidget* baselines = hindcast->baselinesTable();
+        QVERIFY(baselines->isVisible());
+        QCOMPARE(baselines->rowCount(), 4);
+        const QString names[] = {"torv", "Случайные тревоги", "Повтор периода", "Средняя частота"};
+        for (int r = 0; r < 4; ++r) QCOMPARE(baselines->item(r, 0)->text(), names[r]);
+        QCOMPARE(hindcast->verdict(),
+                 QString::fromStdString(HindcastVerdict(*hindcast->result(), RegionalSettings{})) +
+                     ".");
+        QVERIFY2(hindcast->verdict().contains("не лучше повтора периода"),
+                 qPrintable(hindcast->verdict()));
         // What the window shows is the check of the rows the run reads.
         const HindcastResult direct =
             RunHindcast(window.form().ReadInput(Today(), "0"), {.periodDays = 47}, {}, 1);
@@ -76,6 +89,25 @@ private slots:
         QCOMPARE(hindcast->result()->pValue, exact.pValue);
         QVERIFY2(hindcast->summary().contains("(±0 дней)"), qPrintable(hindcast->summary()));
 
+        // «Подобрать порог» chooses; only «Применить» writes the main
+        // window's threshold field.
+        QVERIFY(hindcast->chooseButton()->isEnabled());
+        QVERIFY(!hindcast->applyButton()->isEnabled());
+        QTest::mouseClick(hindcast->chooseButton(), Qt::LeftButton);
+        QVERIFY(hindcast->choice());
+        const auto expected = ChooseThreshold(*hindcast->result(), 0);
+        QCOMPARE(hindcast->choice()->threshold, expected->threshold);
+        QCOMPARE(hindcast->choiceText(),
+                 QString::fromStdString(ThresholdChoiceText(*expected, RegionalSettings{})) + ".");
+        QCOMPARE(window.Edit3->text(), QString("0"));
+        QSignalSpy applied(hindcast, &HindcastWindow::thresholdApplied);
+        QTest::mouseClick(hindcast->applyButton(), Qt::LeftButton);
+        const QString chosen =
+            QString::fromStdString(ShortestNumberText(expected->threshold, RegionalSettings{}));
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(window.Edit3->text(), chosen);
+        QCOMPARE(hindcast->thresholdEdit()->text(), chosen);
+
         QTemporaryDir dir;
         QVERIFY(!hindcast->exportTable(dir.filePath("check.csv")));
         QFile csv(dir.filePath("check.csv"));
@@ -86,6 +118,48 @@ private slots:
         QCOMPARE(*hindcast->exportTable(dir.filePath("check.txt")),
                  QString("Таблица не экспортирована.\nимя файла должно оканчиваться на .csv или "
                          ".xlsx"));
+    }
+
+    /// The pages of a report of the window's latest run.
+    static int ReportPages(TForm2& window, const QString& path) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        if (!testing::FeaturesOf(window).report.printTo(printer)) return -1;
+        QFile pdf(path);
+        if (!pdf.open(QIODevice::ReadOnly)) return -1;
+        const QByteArray bytes = pdf.readAll();
+        return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                                bytes.count("/Type /Page "));
+    }
+
+    // The printed report gets a page of the check made on the run's rows,
+    // and none when the rows have changed since.
+    void theReportTellsOfTheCheckOnTheRunsRows() {
+        testing::AssembledWindow window{RegionalSettings{}};
+        TypePeriodic(window);
+        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QVERIFY(window.session().RecordIsLatest());
+        QTemporaryDir dir;
+        const int plain = ReportPages(window, dir.filePath("plain.pdf"));
+        QVERIFY(plain > 0);
+        testing::FeaturesOf(window).hindcast.open();
+        HindcastWindow* hindcast = testing::FeaturesOf(window).hindcast.hindcastWindow();
+        QSignalSpy finished(hindcast, &HindcastWindow::finished);
+        hindcast->start();
+        QVERIFY(finished.wait(120000));
+        QVERIFY(CheckedOnRunRows(*hindcast->result(), *window.session().Record()));
+        QCOMPARE(ReportPages(window, dir.filePath("checked.pdf")), plain + 1);
+        // Another value in a row, run again: the check is of other rows.
+        std::vector<RowTexts> rows;
+        for (int i = 0; i < 60; ++i) {
+            rows.push_back({DateTimeToText(42014.0 + 30 * i, RegionalSettings{}), i ? "5" : "6"});
+        }
+        window.setInputRows(rows);
+        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QVERIFY(window.session().RecordIsLatest());
+        QVERIFY(!CheckedOnRunRows(*hindcast->result(), *window.session().Record()));
+        QCOMPARE(ReportPages(window, dir.filePath("other.pdf")), plain);
     }
 
     void aTextThatDoesNotConvertIsToldAndChangesNothing() {

@@ -4,12 +4,16 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <thread>
 
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
+#include "calc/hindcast/baselines.h"
+#include "calc/hindcast/chance.h"
+#include "calc/parallel/worker_pool.h"
 #include "calc/text/russian_plural.h"
 
 namespace torv {
@@ -57,14 +61,15 @@ HindcastPlan PlanHindcast(const RunInput& input, const HindcastOptions& options)
 
     // The cuts that can hold an origin: between rows of different
     // date-times in the history's second half, so that every run trains on
-    // at least half of it; a period of three days or more (an event is an
-    // inner day of the window); a held-out row in it. The last training row
-    // in table order starts the period; the first held-out row by date is
-    // the earliest that could fall in it.
+    // at least half of it; a window of three days or more (an event is an
+    // inner day of the window); a held-out row on its inner days. The last
+    // training row in table order starts the window.
     const std::size_t fewest = std::max(kFewestTrainingRows, rows.size() / 2);
     std::vector<std::size_t> lastInTable(rows.size() + 1, 0);
+    std::vector<int32_t> days(rows.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         lastInTable[i + 1] = std::max(lastInTable[i], order[i]);
+        days[i] = RowDayIndex(rows[order[i]].dateTime);
     }
     std::vector<std::size_t> usable;
     int64_t cuts = 0;
@@ -76,9 +81,10 @@ HindcastPlan PlanHindcast(const RunInput& input, const HindcastOptions& options)
         const int32_t end = PeriodEnd(start, plan.periodDays, lastDay);
         if (end - start < 2) {
             ++tooShort;
-        } else if (RowDayIndex(rows[order[i]].dateTime) <= end) {
-            usable.push_back(i);
+            continue;
         }
+        const auto held = std::lower_bound(days.begin() + std::ptrdiff_t(i), days.end(), start + 1);
+        if (held != days.end() && *held <= end - 1) usable.push_back(i);
     }
     const auto wanted = static_cast<std::size_t>(options.origins);
     std::vector<std::size_t> chosen;
@@ -99,13 +105,40 @@ HindcastPlan PlanHindcast(const RunInput& input, const HindcastOptions& options)
         }
         origin.startDay = RowDayIndex(origin.training.back().dateTime);
         origin.endDay = PeriodEnd(origin.startDay, plan.periodDays, lastDay);
-        for (const InputRow& row : rows) {
-            const int32_t day = RowDayIndex(row.dateTime);
-            if (row.dateTime >= origin.cutDate && day >= origin.startDay && day <= origin.endDay) {
-                origin.actual.push_back({day, row.value});
+        plan.origins.push_back(std::move(origin));
+    }
+    // Each origin's scored days end before the day of the next one's cut
+    // row, whose rows the next origin scores; an origin left without a row
+    // to score is dropped, which lengthens the one before, until none is.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (std::size_t k = 0; k < plan.origins.size(); ++k) {
+            HindcastOrigin& o = plan.origins[k];
+            o.firstDay = o.startDay + 1;
+            o.lastDay = o.endDay - 1;
+            o.cut = false;
+            if (k + 1 < plan.origins.size()) {
+                const int32_t next = RowDayIndex(plan.origins[k + 1].cutDate) - 1;
+                if (next < o.lastDay) {
+                    o.lastDay = next;
+                    o.cut = true;
+                }
+            }
+            o.actual.clear();
+            for (const InputRow& row : rows) {
+                const int32_t day = RowDayIndex(row.dateTime);
+                if (row.dateTime >= o.cutDate && day >= o.firstDay && day <= o.lastDay) {
+                    o.actual.push_back({day, row.value});
+                }
             }
         }
-        plan.origins.push_back(std::move(origin));
+        for (std::size_t k = plan.origins.size(); k-- > 0;) {
+            if (plan.origins[k].actual.empty()) {
+                plan.origins.erase(plan.origins.begin() + std::ptrdiff_t(k));
+                dropped = true;
+                break;
+            }
+        }
     }
 
     const auto placed = static_cast<int64_t>(plan.origins.size());
@@ -125,38 +158,70 @@ HindcastPlan PlanHindcast(const RunInput& input, const HindcastOptions& options)
         }
         throw CapacityError("Проверка на истории невозможна: " + why);
     }
+    std::vector<std::string> told;
     if (placed < options.origins) {
         static constexpr RussianNoun kPlaced{"Поставлена", "Поставлены", "Поставлено"};
         static constexpr RussianNoun kPlaces{"подходящее место", "подходящих места",
                                              "подходящих мест"};
-        plan.shortfall = std::string(RussianPlural(placed, kPlaced)) + " " +
-                         CountOf(placed, kOrigin) + " проверки из " +
-                         std::to_string(options.origins) + ": в истории только " +
-                         CountOf(placed, kPlaces) +
-                         " для них (во второй половине истории, с событиями в периоде проверки)";
+        told.push_back(std::string(RussianPlural(placed, kPlaced)) + " " +
+                       CountOf(placed, kOrigin) + " проверки из " +
+                       std::to_string(options.origins) + ": в истории только " +
+                       CountOf(placed, kPlaces) +
+                       " для них (во второй половине истории, с событиями в периоде проверки)");
+    }
+    const auto cutPeriods = std::count_if(plan.origins.begin(), plan.origins.end(),
+                                          [](const HindcastOrigin& o) { return o.cut; });
+    if (cutPeriods > 0) {
+        static constexpr RussianNoun kOfOrigins{"точки", "точек", "точек"};
+        told.push_back("Период проверки обрезан у " + CountOf(cutPeriods, kOfOrigins) + " из " +
+                       std::to_string(placed) +
+                       " там, где начинается следующая точка: каждое событие истории "
+                       "оценивается один раз");
+    }
+    for (const std::string& t : told) {
+        plan.shortfall += (plan.shortfall.empty() ? "" : ". ") + t;
     }
     return plan;
 }
 
 namespace {
 
-/// The strict local maxima of the synthesis' inner days, as event
-/// detection finds them, whatever the threshold.
-std::vector<ForecastEvent> MaximaOf(const OriginResult& run) {
+/// The strict local maxima of the synthesis' inner days on the origin's
+/// scored days, as event detection finds them, whatever the threshold.
+std::vector<ForecastEvent> MaximaOf(const OriginResult& run, const HindcastOrigin& origin) {
     std::vector<ForecastEvent> maxima;
     const auto& s = run.windowSynthesis;
     for (std::size_t at = 1; at + 1 < s.size(); ++at) {
-        if (s[at] > s[at - 1] && s[at] > s[at + 1]) {
-            maxima.push_back({run.windowStart + static_cast<int32_t>(at), s[at]});
+        const int32_t day = run.windowStart + static_cast<int32_t>(at);
+        if (day >= origin.firstDay && day <= origin.lastDay && s[at] > s[at - 1] &&
+            s[at] > s[at + 1]) {
+            maxima.push_back({day, s[at]});
         }
     }
     return maxima;
 }
 
-std::vector<ForecastEvent> EventsOf(const OriginResult& run) {
+/// The run's events on the origin's scored days.
+std::vector<ForecastEvent> EventsOf(const OriginResult& run, const HindcastOrigin& origin) {
     std::vector<ForecastEvent> events;
-    for (const RecordedEvent& e : run.events) events.push_back({e.day, e.total});
+    for (const RecordedEvent& e : run.events) {
+        if (e.day >= origin.firstDay && e.day <= origin.lastDay) events.push_back({e.day, e.total});
+    }
     return events;
+}
+
+std::vector<ForecastEvent> AsEvents(const std::vector<int32_t>& days) {
+    std::vector<ForecastEvent> events;
+    for (const int32_t d : days) events.push_back({d, 0.0});
+    return events;
+}
+
+/// The baselines of an origin, from its training rows' days.
+void BaselinesOf(const HindcastOrigin& origin, OriginResult& run) {
+    std::vector<int32_t> days;
+    for (const InputRow& row : origin.training) days.push_back(RowDayIndex(row.dateTime));
+    run.repeatPeriodAlarms = RepeatPeriodAlarms(days, origin.firstDay, origin.lastDay);
+    run.meanRateAlarms = MeanRateAlarms(days, origin.firstDay, origin.lastDay);
 }
 
 /// The thresholds of the error diagram: the maxima's distinct values, at
@@ -176,35 +241,131 @@ std::vector<double> DiagramThresholds(const HindcastResult& result) {
     return spread;
 }
 
-void ErrorDiagram(HindcastResult& result, int32_t tolerance) {
-    for (const double threshold : DiagramThresholds(result)) {
-        std::vector<PeriodScore> scores;
-        for (std::size_t i = 0; i < result.origins.size(); ++i) {
-            const HindcastOrigin& origin = result.plan.origins[i];
-            std::vector<ForecastEvent> alarms;
-            for (const ForecastEvent& m : result.origins[i].maxima) {
-                if (m.total >= threshold) alarms.push_back(m);
-            }
-            scores.push_back(
-                ScorePeriod(origin.actual, alarms, origin.startDay, origin.endDay, tolerance));
+ChancePeriod PeriodOf(const HindcastOrigin& origin) {
+    ChancePeriod period{origin.firstDay, origin.lastDay, {}, {}};
+    for (const ActualEvent& a : origin.actual) period.actual.push_back(a.day);
+    std::sort(period.actual.begin(), period.actual.end());
+    return period;
+}
+
+/// The error diagram's alarms: each origin's maxima, strongest first, and
+/// for each threshold (ascending) how many of them stand at least as high.
+struct DiagramAlarms {
+    std::vector<double> thresholds;
+    std::vector<std::vector<int32_t>> ordered;
+    /// counts[t][k]: origin k's alarms at threshold t.
+    std::vector<AlarmCounts> counts;
+};
+
+DiagramAlarms DiagramAlarmsOf(const HindcastResult& result) {
+    DiagramAlarms d;
+    d.thresholds = DiagramThresholds(result);
+    const std::size_t K = result.origins.size();
+    std::vector<std::vector<double>> values(K);
+    for (std::size_t k = 0; k < K; ++k) {
+        std::vector<ForecastEvent> maxima = result.origins[k].maxima;
+        std::stable_sort(maxima.begin(), maxima.end(),
+                         [](const ForecastEvent& a, const ForecastEvent& b) {
+                             return a.total > b.total;
+                         });
+        d.ordered.emplace_back();
+        for (const ForecastEvent& m : maxima) {
+            d.ordered[k].push_back(m.day);
+            values[k].push_back(m.total);
         }
-        const PeriodScore pooled = Pooled(scores);
-        result.errorDiagram.push_back(
-            {threshold, pooled.alarmFraction(),
-             pooled.actual > 0 ? static_cast<double>(pooled.misses) / pooled.actual : 0.0});
     }
-    // Joined from the highest threshold (the fewest alarms) to the lowest,
-    // between (0, 1) and (1, 0).
+    for (const double t : d.thresholds) {
+        AlarmCounts c(K);
+        for (std::size_t k = 0; k < K; ++k) {
+            // The values descend: those at least t come first.
+            c[k] = static_cast<int32_t>(
+                std::partition_point(values[k].begin(), values[k].end(),
+                                     [t](double v) { return v >= t; }) -
+                values[k].begin());
+        }
+        d.counts.push_back(std::move(c));
+    }
+    return d;
+}
+
+/// Pooled hits and alarm days at each threshold of the diagram, of alarms
+/// on the days `ordered` gives (the forecast's, or a draw's).
+struct DiagramLine {
+    std::vector<int64_t> hits;
+    std::vector<int64_t> alarmDays;
+};
+
+DiagramLine LineOf(const std::vector<ChancePeriod>& periods, const DiagramAlarms& d,
+                   int32_t tolerance) {
+    DiagramLine line;
+    line.hits.assign(d.thresholds.size(), 0);
+    line.alarmDays.assign(d.thresholds.size(), 0);
+    std::vector<int32_t> sorted;
+    std::vector<char> taken;
+    std::vector<int32_t> hits;
+    std::vector<int64_t> alarm;
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+        std::vector<int32_t> counts;
+        for (const AlarmCounts& c : d.counts) {
+            if (c[k] > 0) counts.push_back(c[k]);
+        }
+        std::sort(counts.begin(), counts.end());
+        counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+        ScorePrefixes(periods[k], d.ordered[k], counts, tolerance, hits, alarm, sorted, taken);
+        for (std::size_t t = 0; t < d.thresholds.size(); ++t) {
+            const int32_t c = d.counts[t][k];
+            if (c == 0) continue;
+            const auto at =
+                static_cast<std::size_t>(std::lower_bound(counts.begin(), counts.end(), c) -
+                                         counts.begin());
+            line.hits[t] += hits[at];
+            line.alarmDays[t] += alarm[at];
+        }
+    }
+    return line;
+}
+
+/// 1 minus the area under the points (alarm fraction, miss rate) joined
+/// from (0, 1), from the highest threshold (the fewest alarms) to the
+/// lowest, to (1, 0).
+double AreaSkill(const std::vector<std::pair<double, double>>& byThreshold) {
     std::vector<std::pair<double, double>> line{{0.0, 1.0}};
-    for (auto p = result.errorDiagram.rbegin(); p != result.errorDiagram.rend(); ++p) {
-        line.emplace_back(p->alarmFraction, p->missRate);
-    }
+    line.insert(line.end(), byThreshold.rbegin(), byThreshold.rend());
     line.emplace_back(1.0, 0.0);
     double area = 0;
     for (std::size_t i = 1; i < line.size(); ++i) {
         area += (line[i].first - line[i - 1].first) * (line[i].second + line[i - 1].second) / 2;
     }
-    result.areaSkillScore = 1 - area;
+    return 1 - area;
+}
+
+/// The points of a diagram line for `actual` events over `days` days.
+std::vector<std::pair<double, double>> PointsOf(const std::vector<int64_t>& hits,
+                                                const std::vector<int64_t>& alarmDays,
+                                                int64_t actual, int64_t days) {
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t t = 0; t < hits.size(); ++t) {
+        points.emplace_back(
+            days > 0 ? static_cast<double>(alarmDays[t]) / static_cast<double>(days) : 0.0,
+            actual > 0 ? 1.0 - static_cast<double>(hits[t]) / static_cast<double>(actual) : 0.0);
+    }
+    return points;
+}
+
+/// Alarm counts of each origin of a set of alarms.
+AlarmCounts CountsOf(const std::vector<PeriodScore>& scores) {
+    AlarmCounts counts;
+    for (const PeriodScore& s : scores) counts.push_back(static_cast<int32_t>(s.forecast));
+    return counts;
+}
+
+/// The forecasters random draws shift, in each period.
+enum Forecaster : std::size_t { kEvents, kMaxima, kRepeatPeriod, kMeanRate };
+
+std::vector<int32_t> DaysOf(const std::vector<ForecastEvent>& events) {
+    std::vector<int32_t> days;
+    for (const ForecastEvent& e : events) days.push_back(e.day);
+    return days;
 }
 
 }  // namespace
@@ -213,6 +374,7 @@ HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options
                            const RunSessionOptions& sessions, int threads,
                            const HindcastControl& control) {
     HindcastResult result;
+    result.input = input;
     result.plan = PlanHindcast(input, options);
     const auto& origins = result.plan.origins;
     const int total = static_cast<int>(origins.size());
@@ -242,6 +404,8 @@ HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options
                 o.events = record.events;
                 o.windowStart = record.windowStart;
                 o.windowSynthesis = record.windowSynthesis;
+                o.maxima = MaximaOf(o, origins[static_cast<std::size_t>(i)]);
+                BaselinesOf(origins[static_cast<std::size_t>(i)], o);
             } catch (...) {
                 std::lock_guard lock(failureMutex);
                 // The first origin's failure, whichever thread met it first.
@@ -305,33 +469,224 @@ HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options
         } catch (...) {
         }
     }
-    for (OriginResult& o : result.origins) o.maxima = MaximaOf(o);
-    ScoreHindcast(result, options.toleranceDays);
+    ScoreHindcast(result, options.toleranceDays, threads);
     return result;
 }
 
-void ScoreHindcast(HindcastResult& result, int32_t toleranceDays) {
+void ScoreHindcast(HindcastResult& result, int32_t toleranceDays, int threads) {
     const auto& origins = result.plan.origins;
+    const std::size_t K = origins.size();
+    result.toleranceDays = toleranceDays;
+    std::vector<ChancePeriod> periods;
     std::vector<PeriodScore> scores;
-    for (std::size_t i = 0; i < origins.size(); ++i) {
-        OriginResult& o = result.origins[i];
-        o.score = ScorePeriod(origins[i].actual, EventsOf(o), origins[i].startDay,
-                              origins[i].endDay, toleranceDays);
+    std::vector<PeriodScore> repeat;
+    std::vector<PeriodScore> meanRate;
+    const DiagramAlarms diagram = DiagramAlarmsOf(result);
+    for (std::size_t k = 0; k < K; ++k) {
+        const HindcastOrigin& origin = origins[k];
+        OriginResult& o = result.origins[k];
+        const std::vector<ForecastEvent> events = EventsOf(o, origin);
+        periods.push_back(PeriodOf(origin));
+        periods.back().forecasts = {DaysOf(events), diagram.ordered[k], o.repeatPeriodAlarms,
+                                    o.meanRateAlarms};
+        o.score = ScorePeriod(origin.actual, events, origin.firstDay, origin.lastDay,
+                              toleranceDays);
         scores.push_back(o.score);
+        repeat.push_back(ScorePeriod(origin.actual, AsEvents(o.repeatPeriodAlarms),
+                                     origin.firstDay, origin.lastDay, toleranceDays));
+        meanRate.push_back(ScorePeriod(origin.actual, AsEvents(o.meanRateAlarms), origin.firstDay,
+                                       origin.lastDay, toleranceDays));
     }
     result.pooled = Pooled(scores);
-    result.pValue =
-        BinomialUpperTail(result.pooled.actual, result.pooled.hits, result.pooled.alarmFraction());
-    result.errorDiagram.clear();
-    ErrorDiagram(result, toleranceDays);
-    result.chanceEdge.clear();
+    const PeriodScore repeatPooled = Pooled(repeat);
+    const PeriodScore meanRatePooled = Pooled(meanRate);
     const int64_t actual = result.pooled.actual;
-    for (int i = 0; i <= 100 && actual > 0; ++i) {
-        const double fraction = i / 100.0;
-        const int64_t hits = std::min(actual, HitsBeyondChance(actual, fraction));
-        result.chanceEdge.emplace_back(
-            fraction, 1.0 - static_cast<double>(hits) / static_cast<double>(actual));
+    const int64_t days = result.pooled.days;
+
+    // The sets random alarms are drawn for: the forecast's, the baselines',
+    // each origin's alone, and the diagram's thresholds.
+    std::vector<AlarmSet> sets{{kEvents, CountsOf(scores)},
+                               {kRepeatPeriod, CountsOf(repeat)},
+                               {kMeanRate, CountsOf(meanRate)}};
+    const std::size_t firstOrigin = sets.size();
+    for (std::size_t k = 0; k < K; ++k) {
+        AlarmCounts alone(K, 0);
+        alone[k] = static_cast<int32_t>(scores[k].forecast);
+        sets.push_back({kEvents, std::move(alone)});
     }
+    const std::size_t firstThreshold = sets.size();
+    for (const AlarmCounts& counts : diagram.counts) sets.push_back({kMaxima, counts});
+    WorkerPool pool(threads);
+    const ChanceDraws chance = DrawChance(periods, sets, toleranceDays, kChanceDraws, &pool);
+
+    result.expectedHits = chance.MeanHits(0);
+    result.probabilityGain =
+        GainOver(static_cast<double>(result.pooled.hits), result.expectedHits);
+    result.pValue = chance.PValue(0, result.pooled.hits);
+    for (std::size_t k = 0; k < K; ++k) {
+        result.origins[k].expectedHits = chance.MeanHits(firstOrigin + k);
+    }
+    const auto fraction = [days](double alarmDays) {
+        return days > 0 ? alarmDays / static_cast<double>(days) : 0.0;
+    };
+    const auto scored = [&](Baseline kind, const PeriodScore& pooled, std::size_t set) {
+        BaselineScore b;
+        b.kind = kind;
+        b.hits = static_cast<double>(pooled.hits);
+        b.alarms = pooled.forecast;
+        b.alarmFraction = pooled.alarmFraction();
+        b.probabilityGain = GainOver(b.hits, chance.MeanHits(set));
+        b.pValue = chance.PValue(set, pooled.hits);
+        return b;
+    };
+    BaselineScore random;
+    random.hits = result.expectedHits;
+    random.alarms = result.pooled.forecast;
+    random.alarmFraction = fraction(chance.MeanAlarmDays(0));
+    random.probabilityGain = GainOver(random.hits, result.expectedHits);
+    result.baselines = {random, scored(Baseline::RepeatPeriod, repeatPooled, 1),
+                        scored(Baseline::MeanRate, meanRatePooled, 2)};
+
+    // The error diagram: the forecast's line, and every draw's for the
+    // band of the area skill score and of the miss rate.
+    const DiagramLine line = LineOf(periods, diagram, toleranceDays);
+    const auto points = PointsOf(line.hits, line.alarmDays, actual, days);
+    result.errorDiagram.clear();
+    for (std::size_t t = 0; t < points.size(); ++t) {
+        result.errorDiagram.push_back({diagram.thresholds[t], points[t].first, points[t].second});
+    }
+    result.areaSkillScore = AreaSkill(points);
+    const std::size_t T = diagram.thresholds.size();
+    std::vector<double> skills;
+    std::vector<std::vector<double>> missRates(T);
+    std::vector<double> meanMiss(T, 0.0);
+    std::vector<double> meanFraction(T, 0.0);
+    for (int d = 0; d < chance.draws; ++d) {
+        std::vector<int64_t> hits(T);
+        std::vector<int64_t> alarmDays(T);
+        for (std::size_t t = 0; t < T; ++t) {
+            hits[t] = chance.hits[firstThreshold + t][static_cast<std::size_t>(d)];
+            alarmDays[t] = chance.alarmDays[firstThreshold + t][static_cast<std::size_t>(d)];
+        }
+        const auto drawn = PointsOf(hits, alarmDays, actual, days);
+        skills.push_back(AreaSkill(drawn));
+        for (std::size_t t = 0; t < T; ++t) {
+            missRates[t].push_back(drawn[t].second);
+            meanMiss[t] += drawn[t].second / chance.draws;
+            meanFraction[t] += drawn[t].first / chance.draws;
+        }
+    }
+    result.areaSkillBand = {Quantile(skills, 0.05), Quantile(skills, 0.95)};
+    result.chanceEdge.clear();
+    result.chanceMean.clear();
+    if (actual > 0) {
+        result.chanceEdge.emplace_back(0.0, 1.0);
+        result.chanceMean.emplace_back(0.0, 1.0);
+        for (std::size_t t = T; t-- > 0;) {
+            result.chanceEdge.emplace_back(meanFraction[t], Quantile(missRates[t], 0.05));
+            result.chanceMean.emplace_back(meanFraction[t], meanMiss[t]);
+        }
+    }
+}
+
+bool AsGoodAs(const BaselineScore& baseline, const HindcastResult& result) {
+    if (!baseline.probabilityGain) return false;
+    return !result.probabilityGain || *baseline.probabilityGain >= *result.probabilityGain;
+}
+
+namespace {
+
+/// The shortest decimal strictly between `low` and `high` (low < high),
+/// nearest their middle: a threshold a user types and reads.
+double ShortestBetween(double low, double high) {
+    const double middle = low / 2 + high / 2;
+    // The decimal of each length nearest the middle: if any of that length
+    // lies between, it does.
+    for (int decimals = -6; decimals <= 17; ++decimals) {
+        const double scale = std::pow(10.0, std::abs(decimals));
+        const double value = decimals >= 0 ? std::round(middle * scale) / scale
+                                           : std::round(middle / scale) * scale;
+        if (value > low && value < high) return value;
+    }
+    return middle;
+}
+
+}  // namespace
+
+std::optional<ThresholdChoice> ChooseThreshold(const HindcastResult& result,
+                                               int32_t toleranceDays, int threads) {
+    const std::size_t K = result.origins.size();
+    if (K < 2) return std::nullopt;
+    const DiagramAlarms diagram = DiagramAlarmsOf(result);
+    if (diagram.thresholds.empty()) return std::nullopt;
+    const std::size_t earlier = K / 2;
+    std::vector<ChancePeriod> periods;
+    for (std::size_t k = 0; k < K; ++k) {
+        periods.push_back(PeriodOf(result.plan.origins[k]));
+        periods.back().forecasts = {diagram.ordered[k]};
+    }
+    // Each threshold's alarms on the earlier origins alone, then on the
+    // later ones alone.
+    std::vector<AlarmSet> sets;
+    for (const bool later : {false, true}) {
+        for (AlarmCounts counts : diagram.counts) {
+            for (std::size_t k = 0; k < K; ++k) {
+                if ((k >= earlier) != later) counts[k] = 0;
+            }
+            sets.push_back({0, std::move(counts)});
+        }
+    }
+    WorkerPool pool(threads);
+    const ChanceDraws chance = DrawChance(periods, sets, toleranceDays, kChanceDraws, &pool);
+
+    // The earlier origins' hits at each threshold, beyond chance.
+    const std::size_t T = diagram.thresholds.size();
+    std::size_t best = 0;
+    double bestBeyond = -1e300;
+    for (std::size_t t = 0; t < T; ++t) {
+        int64_t hits = 0;
+        for (std::size_t k = 0; k < earlier; ++k) {
+            std::vector<ForecastEvent> alarms;
+            for (const ForecastEvent& m : result.origins[k].maxima) {
+                if (m.total >= diagram.thresholds[t]) alarms.push_back(m);
+            }
+            const HindcastOrigin& o = result.plan.origins[k];
+            hits += ScorePeriod(o.actual, alarms, o.firstDay, o.lastDay, toleranceDays).hits;
+        }
+        const double beyond = static_cast<double>(hits) - chance.MeanHits(t);
+        // The higher threshold of two as good: fewer alarms.
+        if (beyond >= bestBeyond) {
+            bestBeyond = beyond;
+            best = t;
+        }
+    }
+    ThresholdChoice choice;
+    choice.maximum = diagram.thresholds[best];
+    // Below it, above the next lower maximum of any origin.
+    double lower = -std::numeric_limits<double>::infinity();
+    for (const OriginResult& o : result.origins) {
+        for (const ForecastEvent& m : o.maxima) {
+            if (m.total < choice.maximum) lower = std::max(lower, m.total);
+        }
+    }
+    if (!std::isfinite(lower)) lower = choice.maximum - std::max(1.0, std::abs(choice.maximum));
+    choice.threshold = ShortestBetween(lower, choice.maximum);
+    choice.earlierOrigins = static_cast<int>(earlier);
+    choice.laterOrigins = static_cast<int>(K - earlier);
+    std::vector<PeriodScore> later;
+    for (std::size_t k = earlier; k < K; ++k) {
+        std::vector<ForecastEvent> alarms;
+        for (const ForecastEvent& m : result.origins[k].maxima) {
+            if (m.total >= choice.maximum) alarms.push_back(m);
+        }
+        const HindcastOrigin& o = result.plan.origins[k];
+        later.push_back(ScorePeriod(o.actual, alarms, o.firstDay, o.lastDay, toleranceDays));
+    }
+    choice.later = Pooled(later);
+    choice.laterExpectedHits = chance.MeanHits(T + best);
+    choice.laterGain = GainOver(static_cast<double>(choice.later.hits), choice.laterExpectedHits);
+    choice.laterPValue = chance.PValue(T + best, choice.later.hits);
+    return choice;
 }
 
 }  // namespace torv

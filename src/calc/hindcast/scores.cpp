@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
-#include <set>
 #include <utility>
 
 namespace torv {
 
 double PeriodScore::alarmFraction() const {
     return days > 0 ? static_cast<double>(alarmDays) / static_cast<double>(days) : 0.0;
-}
-
-std::optional<double> PeriodScore::probabilityGain() const {
-    const double fraction = alarmFraction();
-    if (actual == 0 || fraction == 0) return std::nullopt;
-    return (static_cast<double>(hits) / static_cast<double>(actual)) / fraction;
 }
 
 std::optional<double> PeriodScore::meanError() const {
@@ -33,6 +25,62 @@ std::optional<int32_t> PeriodScore::largestError() const {
     return largest;
 }
 
+int64_t MatchDays(std::span<const int32_t> actual, std::span<const int32_t> forecast,
+                  int32_t tolerance, std::vector<char>& taken,
+                  std::vector<std::pair<std::size_t, std::size_t>>* pairs) {
+    std::fill_n(taken.begin(), forecast.size(), char{0});
+    const std::size_t count = forecast.size();
+    int64_t hits = 0;
+    // `after`: the first forecast on or after the actual day; it only moves
+    // on, as the actual days do.
+    std::size_t after = 0;
+    for (std::size_t a = 0; a < actual.size(); ++a) {
+        const int64_t day = actual[a];
+        while (after < count && forecast[after] < day) ++after;
+        // The nearest free one before, then the first free one of its day.
+        std::size_t left = count;
+        for (std::size_t f = after; f-- > 0 && day - forecast[f] <= tolerance;) {
+            if (taken[f]) continue;
+            left = f;
+            for (std::size_t g = f; g-- > 0 && forecast[g] == forecast[f];) {
+                if (!taken[g]) left = g;
+            }
+            break;
+        }
+        std::size_t right = count;
+        for (std::size_t f = after; f < count && forecast[f] - day <= tolerance; ++f) {
+            if (!taken[f]) {
+                right = f;
+                break;
+            }
+        }
+        std::size_t best = left;
+        if (right < count && (left == count || forecast[right] - day < day - forecast[left])) {
+            best = right;
+        }
+        if (best == count) continue;
+        taken[best] = 1;
+        ++hits;
+        if (pairs) pairs->emplace_back(a, best);
+    }
+    return hits;
+}
+
+int64_t AlarmDays(std::span<const int32_t> forecast, int32_t first, int32_t last,
+                  int32_t tolerance) {
+    int64_t days = 0;
+    int64_t covered = int64_t{first} - 1;
+    for (const int32_t day : forecast) {
+        const int64_t from = std::max<int64_t>(int64_t{day} - tolerance, covered + 1);
+        const int64_t to = std::min<int64_t>(int64_t{day} + tolerance, last);
+        if (to >= from) {
+            days += to - from + 1;
+            covered = to;
+        }
+    }
+    return days;
+}
+
 PeriodScore ScorePeriod(std::vector<ActualEvent> actual, std::vector<ForecastEvent> forecast,
                         int32_t first, int32_t last, int32_t tolerance) {
     const auto byDay = [](const auto& a, const auto& b) { return a.day < b.day; };
@@ -41,47 +89,20 @@ PeriodScore ScorePeriod(std::vector<ActualEvent> actual, std::vector<ForecastEve
     PeriodScore score;
     score.actual = static_cast<int64_t>(actual.size());
     score.forecast = static_cast<int64_t>(forecast.size());
-    // The forecast events not matched yet, by day and table order: the
-    // nearest to a day is the last at or before it or the first after it.
-    std::set<std::pair<int32_t, std::size_t>> unmatched;
-    for (std::size_t f = 0; f < forecast.size(); ++f) unmatched.emplace(forecast[f].day, f);
-    for (const ActualEvent& event : actual) {
-        auto after = unmatched.lower_bound({event.day, 0});
-        auto best = unmatched.end();
-        int64_t bestDistance = int64_t{tolerance} + 1;
-        if (after != unmatched.begin()) {
-            // The earliest of the forecasts on the nearest day before.
-            auto before = std::prev(after);
-            before = unmatched.lower_bound({before->first, 0});
-            const int64_t distance = int64_t{event.day} - before->first;
-            if (distance <= tolerance) {
-                best = before;
-                bestDistance = distance;
-            }
-        }
-        if (after != unmatched.end()) {
-            const int64_t distance = int64_t{after->first} - event.day;
-            if (distance <= tolerance && distance < bestDistance) best = after;
-        }
-        if (best == unmatched.end()) continue;
-        score.matched.push_back({event, forecast[best->second]});
-        unmatched.erase(best);
-    }
+    std::vector<int32_t> actualDays;
+    std::vector<int32_t> forecastDays;
+    for (const ActualEvent& e : actual) actualDays.push_back(e.day);
+    for (const ForecastEvent& e : forecast) forecastDays.push_back(e.day);
+    std::vector<char> taken(forecast.size());
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    MatchDays(actualDays, forecastDays, tolerance, taken, &pairs);
+    for (const auto& [a, f] : pairs) score.matched.push_back({actual[a], forecast[f]});
     score.hits = static_cast<int64_t>(score.matched.size());
     score.misses = score.actual - score.hits;
     score.falseAlarms = score.forecast - score.hits;
     if (last >= first) {
         score.days = int64_t{last} - first + 1;
-        // The union of the alarms' spans within the period.
-        int64_t covered = int64_t{first} - 1;
-        for (const ForecastEvent& event : forecast) {
-            const int64_t from = std::max<int64_t>(int64_t{event.day} - tolerance, covered + 1);
-            const int64_t to = std::min<int64_t>(int64_t{event.day} + tolerance, last);
-            if (to >= from) {
-                score.alarmDays += to - from + 1;
-                covered = to;
-            }
-        }
+        score.alarmDays = AlarmDays(forecastDays, first, last, tolerance);
     }
     return score;
 }
@@ -101,49 +122,9 @@ PeriodScore Pooled(const std::vector<PeriodScore>& periods) {
     return pooled;
 }
 
-double BinomialUpperTail(int64_t trials, int64_t hits, double p) {
-    if (hits <= 0) return 1.0;
-    if (hits > trials) return 0.0;
-    if (p <= 0) return 0.0;
-    if (p >= 1) return 1.0;
-    // Terms in logarithms, summed from the largest so that none underflows
-    // before it counts.
-    const long double logP = std::log(static_cast<long double>(p));
-    const long double logQ = std::log1p(-static_cast<long double>(p));
-    const long double logN = std::lgamma(static_cast<long double>(trials) + 1);
-    std::vector<long double> terms;
-    terms.reserve(static_cast<std::size_t>(trials - hits + 1));
-    for (int64_t k = hits; k <= trials; ++k) {
-        const auto kk = static_cast<long double>(k);
-        terms.push_back(logN - std::lgamma(kk + 1) -
-                        std::lgamma(static_cast<long double>(trials - k) + 1) + kk * logP +
-                        static_cast<long double>(trials - k) * logQ);
-    }
-    const long double top = *std::max_element(terms.begin(), terms.end());
-    long double sum = 0;
-    for (const long double t : terms) sum += std::exp(t - top);
-    return static_cast<double>(std::min<long double>(1.0L, std::exp(top) * sum));
-}
-
-int64_t HitsBeyondChance(int64_t trials, double p) {
-    if (trials <= 0) return 1;
-    if (p <= 0) return 1;
-    if (p >= 1) return trials + 1;
-    // P(X >= k) summed from k = trials down, each term from the one above
-    // it, in logarithms: the first k whose tail passes 5% ends it.
-    const long double logRatio =
-        std::log1p(-static_cast<long double>(p)) - std::log(static_cast<long double>(p));
-    long double logTerm = static_cast<long double>(trials) * std::log(static_cast<long double>(p));
-    long double logTail = logTerm;
-    const long double limit = std::log(0.05L);
-    for (int64_t k = trials; k >= 1; --k) {
-        if (logTail > limit) return k + 1;
-        logTerm += std::log(static_cast<long double>(k)) -
-                   std::log(static_cast<long double>(trials - k + 1)) + logRatio;
-        const long double high = std::max(logTail, logTerm);
-        logTail = high + std::log(std::exp(logTail - high) + std::exp(logTerm - high));
-    }
-    return logTail > limit ? 1 : 0;
+std::optional<double> GainOver(double hits, double expectedHits) {
+    if (!(expectedHits > 0)) return std::nullopt;
+    return hits / expectedHits;
 }
 
 }  // namespace torv

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace torv {
@@ -42,30 +45,38 @@ struct PeriodScore {
     std::vector<Hit> matched;
 
     double alarmFraction() const;
-    /// Hit rate over alarm fraction; none without actual events or alarms.
-    std::optional<double> probabilityGain() const;
     /// Mean and largest |date error| of the hits, in days; none without.
     std::optional<double> meanError() const;
     std::optional<int32_t> largestError() const;
 };
 
+/// The matching rule of every score, on days sorted ascending (equal days
+/// in their given order): each actual day, in order, takes the nearest
+/// forecast day not taken yet within ±`tolerance` (the earlier of two equally
+/// near, the first given of one day). `taken` is working space of at least
+/// the forecasts' size; `pairs`, when given, receives (actual, forecast)
+/// indices. Returns the number of hits. Random alarms are matched by this
+/// same function, so that chance is computed for the scoring used.
+int64_t MatchDays(std::span<const int32_t> actual, std::span<const int32_t> forecast,
+                  int32_t tolerance, std::vector<char>& taken,
+                  std::vector<std::pair<std::size_t, std::size_t>>* pairs = nullptr);
+
+/// The days `first` to `last` within ±`tolerance` of a forecast day (sorted
+/// ascending): the union of the alarms' spans inside the period.
+int64_t AlarmDays(std::span<const int32_t> forecast, int32_t first, int32_t last,
+                  int32_t tolerance);
+
 /// Scores the forecast events against the actual ones of the days `first`
-/// to `last`: each actual event, in day order, is matched to the nearest
-/// unmatched forecast event within ±`tolerance` days (the earlier of two
-/// equally near); the alarm days are the period's days within ±`tolerance`
-/// of a forecast event.
+/// to `last` (the caller keeps both inside them): matched by MatchDays; the
+/// alarm days are the period's days within ±`tolerance` of a forecast event.
 PeriodScore ScorePeriod(std::vector<ActualEvent> actual, std::vector<ForecastEvent> forecast,
                         int32_t first, int32_t last, int32_t tolerance);
 
 /// Periods pooled: the counts summed, the alarm fraction weighted by days.
 PeriodScore Pooled(const std::vector<PeriodScore>& periods);
 
-/// The probability of at least `hits` successes in `trials` independent
-/// trials of probability `p`: what alarms as long, placed at random, achieve.
-double BinomialUpperTail(int64_t trials, int64_t hits, double p);
-
-/// The fewest hits of `trials` that random alarms of fraction `p` reach
-/// with probability 5% or less: the edge of the 95% band of guessing.
-int64_t HitsBeyondChance(int64_t trials, double p);
+/// Hits over the hits random alarms of the same number score on average:
+/// 1 for guessing; none when random alarms expect no hit.
+std::optional<double> GainOver(double hits, double expectedHits);
 
 }  // namespace torv

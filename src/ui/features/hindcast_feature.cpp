@@ -28,6 +28,10 @@ void HindcastFeature::open() {
             });
         connect(hindcast_.get(), &HindcastWindow::failed, this,
                 [](const QString& message) { ShowErrorReport(message.toStdString()); });
+        // «Применить»: the chosen threshold into the main window's field, as
+        // if typed there; nothing else reaches the main window.
+        connect(hindcast_.get(), &HindcastWindow::thresholdApplied, this,
+                [this](const QString& threshold) { window_.Edit3->setText(threshold); });
     }
     // The forecast window's length, when the rows and the end date read.
     std::optional<int32_t> period;
@@ -40,6 +44,11 @@ void HindcastFeature::open() {
     hindcast_->show();
     hindcast_->raise();
     hindcast_->activateWindow();
+}
+
+const HindcastResult* HindcastFeature::latestCheck() const {
+    if (!hindcast_ || hindcast_->running() || !hindcast_->result()) return nullptr;
+    return &*hindcast_->result();
 }
 
 }  // namespace torv

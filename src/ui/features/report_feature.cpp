@@ -39,14 +39,16 @@ bool ReportFeature::hasRunToReport() {
 
 bool ReportFeature::printTo(QPrinter& printer) {
     if (!hasRunToReport()) return false;
-    PaintRunReport(printer, window_.session().Record(), window_.settings(), files_.runFacts());
+    PaintRunReport(printer, window_.session().Record(), window_.settings(), files_.runFacts(),
+                   check_ ? check_() : nullptr);
     return true;
 }
 
 bool ReportFeature::saveTo(const QString& path) {
     if (!hasRunToReport()) return false;
-    if (const auto failure = WriteRunReportPdf(path, window_.session().Record(),
-                                               window_.settings(), files_.runFacts())) {
+    if (const auto failure =
+            WriteRunReportPdf(path, window_.session().Record(), window_.settings(),
+                              files_.runFacts(), check_ ? check_() : nullptr)) {
         ShowErrorReport("Отчет не сохранен.\n" + failure->toStdString());
         return false;
     }

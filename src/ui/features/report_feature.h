@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QPrinter;
@@ -10,13 +11,15 @@ namespace torv {
 
 class FileActions;
 class TForm2;
+struct HindcastResult;
 
 /// «Отчёт…» (Ctrl+P) in the tables' menus and the chart window: the
 /// report of the latest run (its parameters, the Forecast chart and every
-/// event on A4 pages), saved as a PDF file or printed. Where the platform
-/// knows no printer (a Windows without «Microsoft Print to PDF», Wine) the
-/// print dialog would not even open, so the report goes straight to a PDF
-/// file there.
+/// event on A4 pages, with a page of the check on the history when one was
+/// made on the run's rows), saved as a PDF file or printed. Where the
+/// platform knows no printer (a Windows without «Microsoft Print to PDF»,
+/// Wine) the print dialog would not even open, so the report goes straight
+/// to a PDF file there.
 class ReportFeature : public QObject {
     Q_OBJECT
 
@@ -26,6 +29,8 @@ public:
     ReportFeature(TForm2& window, const FileActions& files);
 
     QAction* action() const { return action_; }
+    /// Where the latest check on the history comes from (null: none).
+    void setCheck(std::function<const HindcastResult*()> check) { check_ = std::move(check); }
     /// The report onto `printer`; false, with the reason told, when there is
     /// no run to report.
     bool printTo(QPrinter& printer);
@@ -48,6 +53,7 @@ private:
     TForm2& window_;
     const FileActions& files_;
     QAction* action_;
+    std::function<const HindcastResult*()> check_;
 };
 
 }  // namespace torv

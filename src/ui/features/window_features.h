@@ -31,6 +31,7 @@ struct WindowFeatures {
           runKeys(window) {
         autosave.setSaveAs([this] { return files.saveSessionAs(); });
         chart.setReport([this] { report.report(); });
+        report.setCheck([this] { return hindcast.latestCheck(); });
         guard.setSave([this] { return files.saveSession(); });
         files.setReplaceGuard(&guard);
         autosave.setReplaceGuard(&guard);

@@ -23,6 +23,7 @@
 #include "calc/text/text_conversions.h"
 #include "chart/chart_style.h"
 #include "chart/chart_tickers.h"
+#include "chart/hindcast_diagram.h"
 #include "chart/local_path.h"
 #include "chart/plot_image.h"
 #include "files/text_table_export.h"
@@ -112,7 +113,9 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, InputReader input, QWi
     connect(tolerance_, &QSpinBox::valueChanged, this, [this](int tolerance) {
         if (running_ || !result_) return;
         HindcastResult rescored = std::move(*result_);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         ScoreHindcast(rescored, tolerance);
+        QGuiApplication::restoreOverrideCursor();
         const int origin = table_->currentRow();
         showResult(std::move(rescored), tolerance);
         if (origin >= 0) table_->setCurrentCell(origin, 0);
@@ -141,10 +144,54 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, InputReader input, QWi
     bigger.setPointSizeF(bigger.pointSizeF() * 1.15);
     summary_->setFont(bigger);
     layout->addWidget(summary_);
+    verdict_ = new QLabel(this);
+    verdict_->setObjectName("verdict");
+    verdict_->setWordWrap(true);
+    verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = bigger;
+    bold.setBold(true);
+    verdict_->setFont(bold);
+    verdict_->setVisible(false);
+    layout->addWidget(verdict_);
     note_ = new QLabel(this);
     note_->setWordWrap(true);
     note_->setVisible(false);
     layout->addWidget(note_);
+
+    // torv's row beside the baselines', scored on the same origins.
+    baselines_ = new QTableWidget(this);
+    baselines_->setObjectName("baselinesTable");
+    baselines_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    baselines_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    baselines_->verticalHeader()->setVisible(false);
+    baselines_->setAccessibleName(QStringLiteral("Прогноз и простые прогнозы"));
+    baselines_->setVisible(false);
+    layout->addWidget(baselines_);
+
+    auto* choose = new QHBoxLayout;
+    chooseButton_ = new QPushButton(QStringLiteral("Подобрать по&рог"), this);
+    chooseButton_->setToolTip(
+        QStringLiteral("Подобрать порог по первой половине точек проверки и оценить его на "
+                       "второй"));
+    chooseButton_->setEnabled(false);
+    applyButton_ = new QPushButton(QStringLiteral("Приме&нить"), this);
+    applyButton_->setToolTip(QStringLiteral("Записать подобранный порог в поле порога главного окна"));
+    applyButton_->setEnabled(false);
+    choiceLabel_ = new QLabel(this);
+    choiceLabel_->setObjectName("choice");
+    choiceLabel_->setWordWrap(true);
+    choiceLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    choose->addWidget(chooseButton_);
+    choose->addWidget(applyButton_);
+    choose->addWidget(choiceLabel_, 1);
+    layout->addLayout(choose);
+    connect(chooseButton_, &QPushButton::clicked, this, &HindcastWindow::chooseThreshold);
+    connect(applyButton_, &QPushButton::clicked, this, [this] {
+        if (!choice_) return;
+        const QString text = Q(ShortestNumberText(choice_->threshold, settings_));
+        threshold_->setText(text);
+        emit thresholdApplied(text);
+    });
 
     tabs_ = new QTabWidget(this);
     table_ = new QTableWidget(this);
@@ -183,7 +230,7 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, InputReader input, QWi
 
     timelineTitle_ = PreparePlot(timeline_);
     diagramTitle_ = PreparePlot(diagram_);
-    resize(980, 640);
+    resize(1040, 880);
 }
 
 HindcastWindow::~HindcastWindow() {
@@ -276,29 +323,64 @@ QString HindcastWindow::summary() const {
     return summary_->text();
 }
 
+QString HindcastWindow::verdict() const {
+    return verdict_->text();
+}
+
+QString HindcastWindow::choiceText() const {
+    return choiceLabel_->text();
+}
+
+void HindcastWindow::FillTable(QTableWidget* widget, const HindcastTable& table) {
+    widget->clear();
+    widget->setColumnCount(static_cast<int>(table.headers.size()));
+    widget->setRowCount(static_cast<int>(table.rows.size()));
+    QStringList headers;
+    for (const std::string& h : table.headers) headers << Q(h);
+    widget->setHorizontalHeaderLabels(headers);
+    for (int r = 0; r < widget->rowCount(); ++r) {
+        for (int c = 0; c < widget->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(
+                Q(table.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+            if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            widget->setItem(r, c, item);
+        }
+    }
+    widget->resizeColumnsToContents();
+}
+
+void HindcastWindow::chooseThreshold() {
+    if (running_ || !result_) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    choice_ = ChooseThreshold(*result_, toleranceShown_);
+    QGuiApplication::restoreOverrideCursor();
+    choiceLabel_->setText(
+        choice_ ? Q(ThresholdChoiceText(*choice_, settings_)) + "."
+                : QStringLiteral("Порог не подобрать: нужны хотя бы две точки проверки и "
+                                 "прогноз хотя бы с одним максимумом."));
+    applyButton_->setEnabled(choice_.has_value());
+}
+
 void HindcastWindow::showResult(HindcastResult result, int32_t tolerance) {
     result_ = std::move(result);
     toleranceShown_ = tolerance;
     summary_->setText(Q(HindcastSummary(*result_, tolerance, settings_)) + ".");
+    verdict_->setText(Q(HindcastVerdict(*result_, settings_)) + ".");
+    verdict_->setVisible(true);
     note_->setText(Q(result_->plan.shortfall) + ".");
     note_->setVisible(!result_->plan.shortfall.empty());
-    const HindcastTable table = HindcastOriginsTable(*result_, settings_);
-    table_->clear();
-    table_->setColumnCount(static_cast<int>(table.headers.size()));
-    table_->setRowCount(static_cast<int>(table.rows.size()));
-    QStringList headers;
-    for (const std::string& h : table.headers) headers << Q(h);
-    table_->setHorizontalHeaderLabels(headers);
-    for (int r = 0; r < table_->rowCount(); ++r) {
-        for (int c = 0; c < table_->columnCount(); ++c) {
-            auto* item = new QTableWidgetItem(
-                Q(table.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
-            if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            table_->setItem(r, c, item);
-        }
-    }
-    table_->resizeColumnsToContents();
-    drawDiagram();
+    FillTable(table_, HindcastOriginsTable(*result_, settings_));
+    FillTable(baselines_, HindcastBaselinesTable(*result_, settings_));
+    // Tall enough for its rows, no more.
+    baselines_->setVisible(true);
+    int height = baselines_->horizontalHeader()->height() + 2 * baselines_->frameWidth();
+    for (int r = 0; r < baselines_->rowCount(); ++r) height += baselines_->rowHeight(r);
+    baselines_->setFixedHeight(height);
+    choice_.reset();
+    choiceLabel_->clear();
+    applyButton_->setEnabled(false);
+    chooseButton_->setEnabled(result_->origins.size() >= 2);
+    DrawErrorDiagram(diagram_, diagramTitle_, *result_, settings_);
     showOrigin(0);
 }
 
@@ -316,10 +398,10 @@ void HindcastWindow::showOrigin(int origin) {
     plot->yAxis->setTicker(QSharedPointer<NumberTicker>::create(settings_));
     plot->yAxis->setLabel(QStringLiteral("Значение"));
     timelineTitle_->setText(
-        QStringLiteral("Точка %1: строки до %2, период до %3")
+        QStringLiteral("Точка %1: строки до %2, оценка по %3")
             .arg(origin + 1)
             .arg(Q(DateTimeToText(o.cutDate, settings_)))
-            .arg(Q(DateTimeToText(static_cast<double>(o.endDay) + kDayEpoch, settings_))));
+            .arg(Q(DateTimeToText(static_cast<double>(o.lastDay) + kDayEpoch, settings_))));
     // The alarms: ±T days around each forecast event.
     double top = 0;
     double bottom = 0;
@@ -327,13 +409,18 @@ void HindcastWindow::showOrigin(int origin) {
         top = std::max(top, a.value);
         bottom = std::min(bottom, a.value);
     }
+    // The run's events on the scored days: those the score counts.
+    std::vector<RecordedEvent> events;
     for (const RecordedEvent& e : r.events) {
+        if (e.day >= o.firstDay && e.day <= o.lastDay) events.push_back(e);
+    }
+    for (const RecordedEvent& e : events) {
         top = std::max(top, e.total);
         bottom = std::min(bottom, e.total);
     }
     top = top > 0 ? top * 1.15 : 1;
     bottom *= 1.15;
-    for (const RecordedEvent& e : r.events) {
+    for (const RecordedEvent& e : events) {
         auto* band = new QCPItemRect(plot);
         band->topLeft->setCoords(e.day - toleranceShown_ - 0.5, top);
         band->bottomRight->setCoords(e.day + toleranceShown_ + 0.5, bottom);
@@ -353,71 +440,16 @@ void HindcastWindow::showOrigin(int origin) {
     forecast->setLineStyle(QCPGraph::lsNone);
     forecast->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, chart_colors::kExtension,
                                               chart_colors::kExtension, 9));
-    for (const RecordedEvent& e : r.events) forecast->addData(e.day, e.total);
+    for (const RecordedEvent& e : events) forecast->addData(e.day, e.total);
     auto* hits = new QCPGraph(plot->xAxis, plot->yAxis);
     hits->setName(QStringLiteral("Совпадения"));
     hits->setLineStyle(QCPGraph::lsNone);
     hits->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssStar, chart_colors::kThreshold,
                                           chart_colors::kThreshold, 12));
     for (const Hit& h : r.score.matched) hits->addData(h.actual.day, h.actual.value);
-    plot->xAxis->setRange(o.startDay - 1, o.endDay + 1);
+    plot->xAxis->setRange(o.firstDay - 1, o.lastDay + 1);
     plot->yAxis->setRange(bottom - (top - bottom) * 0.03, top);
     plot->legend->setVisible(true);
-    plot->replot();
-}
-
-void HindcastWindow::drawDiagram() {
-    QCustomPlot* plot = diagram_;
-    plot->clearPlottables();
-    plot->clearItems();
-    diagramTitle_->setText(QStringLiteral("Диаграмма ошибок: все пороги сразу"));
-    plot->xAxis->setLabel(QStringLiteral("Доля дней под тревогой"));
-    plot->yAxis->setLabel(QStringLiteral("Доля пропущенных событий"));
-    plot->xAxis->setTicker(QSharedPointer<NumberTicker>::create(settings_));
-    plot->yAxis->setTicker(QSharedPointer<NumberTicker>::create(settings_));
-    auto* chance = new QCPGraph(plot->xAxis, plot->yAxis);
-    chance->setName(QStringLiteral("Случайные тревоги"));
-    chance->setPen(QPen(chart_colors::kShift, 1, Qt::DashLine));
-    chance->addData(0, 1);
-    chance->addData(1, 0);
-    // The edge of what random alarms reach in 95% of cases.
-    const int64_t actual = result_->pooled.actual;
-    if (actual > 0) {
-        auto* band = new QCPGraph(plot->xAxis, plot->yAxis);
-        band->setName(QStringLiteral("Граница 95% случайных"));
-        band->setPen(QPen(chart_colors::kShift, 1, Qt::DotLine));
-        for (const auto& [fraction, missRate] : result_->chanceEdge)
-            band->addData(fraction, missRate);
-    }
-    auto* line = new QCPCurve(plot->xAxis, plot->yAxis);
-    line->setName(QStringLiteral("Прогноз при разных порогах"));
-    line->setPen(QPen(chart_colors::kExtension, 2));
-    line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
-    line->addData(0, 1);
-    for (auto p = result_->errorDiagram.rbegin(); p != result_->errorDiagram.rend(); ++p) {
-        line->addData(p->alarmFraction, p->missRate);
-    }
-    line->addData(1, 0);
-    auto* current = new QCPGraph(plot->xAxis, plot->yAxis);
-    current->setName(QStringLiteral("Текущий порог"));
-    current->setLineStyle(QCPGraph::lsNone);
-    current->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, chart_colors::kThreshold,
-                                             chart_colors::kThreshold, 11));
-    if (actual > 0) {
-        current->addData(result_->pooled.alarmFraction(),
-                         static_cast<double>(result_->pooled.misses) / static_cast<double>(actual));
-    }
-    plot->xAxis->setRange(0, 1);
-    plot->yAxis->setRange(0, 1);
-    plot->legend->setVisible(true);
-    plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
-    auto* score = new QCPItemText(plot);
-    score->position->setType(QCPItemPosition::ptAxisRectRatio);
-    score->position->setCoords(0.03, 0.95);
-    score->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    score->setText(QStringLiteral("Площадь навыка: %1 (случайно — 0,5)")
-                       .arg(Q(ShortestNumberText(std::round(result_->areaSkillScore * 1000) / 1000,
-                                                 settings_))));
     plot->replot();
 }
 

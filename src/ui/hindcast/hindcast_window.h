@@ -8,6 +8,7 @@
 
 #include "calc/hindcast/hindcast.h"
 #include "calc/text/regional_settings.h"
+#include "form/hindcast_text.h"
 #include "form/run_form.h"
 
 class QCPTextElement;
@@ -25,10 +26,13 @@ namespace torv {
 
 /// «Проверка на истории»: the forecast checked from past origins of the
 /// window's history. Its parameters (origins, period, tolerance,
-/// threshold), the pooled result in a sentence, the table of origins, each
-/// origin's period as a timeline and the error diagram; the table exports
-/// and the charts save and copy as the forecast's do. A new tolerance scores
-/// the last check's runs again at once.
+/// threshold), the pooled result in a sentence, the verdict, torv's row
+/// beside the baselines', the table of origins, each origin's scored days as
+/// a timeline and the error diagram; the table exports and the charts save
+/// and copy as the forecast's do. A new tolerance scores the last check's
+/// runs again at once. «Подобрать порог» chooses the threshold on the
+/// earlier origins and scores it on the later; «Применить» hands it to the
+/// main window (`thresholdApplied`).
 class HindcastWindow : public QWidget {
     Q_OBJECT
 
@@ -49,12 +53,23 @@ public:
     bool running() const { return running_; }
     const std::optional<HindcastResult>& result() const { return result_; }
     QString summary() const;
+    QString verdict() const;
+    /// The tolerance the result shown was scored with.
+    int32_t toleranceShown() const { return toleranceShown_; }
+    const std::optional<ThresholdChoice>& choice() const { return choice_; }
 
     QSpinBox* originsBox() const { return origins_; }
     QSpinBox* periodBox() const { return period_; }
     QSpinBox* toleranceBox() const { return tolerance_; }
     QLineEdit* thresholdEdit() const { return threshold_; }
     QTableWidget* originsTable() const { return table_; }
+    QTableWidget* baselinesTable() const { return baselines_; }
+    QPushButton* chooseButton() const { return chooseButton_; }
+    QPushButton* applyButton() const { return applyButton_; }
+    QString choiceText() const;
+
+    /// «Подобрать порог»: the threshold chosen on the last check's runs.
+    void chooseThreshold();
 
     /// The table of origins into a CSV or XLSX file; the message of what
     /// failed.
@@ -63,11 +78,13 @@ public:
 signals:
     void finished();
     void failed(const QString& message);
+    /// «Применить»: the chosen threshold as the main window's field takes it.
+    void thresholdApplied(const QString& threshold);
 
 private:
     void showResult(HindcastResult result, int32_t tolerance);
     void showOrigin(int origin);
-    void drawDiagram();
+    static void FillTable(QTableWidget* widget, const HindcastTable& table);
     void cancel();
     QCustomPlot* currentPlot() const;
     void saveImageAs();
@@ -76,6 +93,7 @@ private:
     RegionalSettings settings_;
     InputReader input_;
     std::optional<HindcastResult> result_;
+    std::optional<ThresholdChoice> choice_;
     int32_t toleranceShown_ = 3;
     bool running_ = false;
     std::shared_ptr<std::atomic<bool>> cancel_;
@@ -92,6 +110,11 @@ private:
     QProgressBar* progress_;
     QLabel* summary_;
     QLabel* note_;
+    QLabel* verdict_;
+    QTableWidget* baselines_;
+    QPushButton* chooseButton_;
+    QPushButton* applyButton_;
+    QLabel* choiceLabel_;
     QTabWidget* tabs_;
     QTableWidget* table_;
     QCustomPlot* timeline_;

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
+#include "support/null_histories.h"
 
 namespace torv {
 namespace {
@@ -20,27 +22,6 @@ RunInput Periodic(int count, int spacing, double endAfter) {
     RunInput input;
     for (int i = 0; i < count; ++i) {
         input.rows.push_back({kFirstDay + i * spacing, i % 2 ? 4.5 : 5.0});
-    }
-    input.endDate = input.rows.back().dateTime + endAfter;
-    return input;
-}
-
-/// `count` events on distinct days drawn from a small linear congruential
-/// generator, in date order, over about the same span.
-RunInput RandomDates(int count, int span, uint32_t seed, double endAfter) {
-    std::vector<bool> taken(static_cast<std::size_t>(span), false);
-    RunInput input;
-    uint32_t state = seed * 2654435761u + 1;
-    for (int placed = 0; placed < count;) {
-        state = state * 1664525u + 1013904223u;
-        const auto day = static_cast<int>((state >> 8) % static_cast<uint32_t>(span));
-        if (taken[static_cast<std::size_t>(day)]) continue;
-        taken[static_cast<std::size_t>(day)] = true;
-        ++placed;
-    }
-    for (int day = 0, i = 0; day < span; ++day) {
-        if (taken[static_cast<std::size_t>(day)])
-            input.rows.push_back({kFirstDay + day, 4.0 + (i++ % 4) * 0.5});
     }
     input.endDate = input.rows.back().dateTime + endAfter;
     return input;
@@ -64,6 +45,9 @@ TEST(PlanHindcast, OriginsTrainOnTheRowsBeforeThemInTableOrder) {
         EXPECT_GE(origin.training.size(), 10u);
         EXPECT_EQ(origin.startDay, RowDayIndex(origin.training.back().dateTime));
         EXPECT_EQ(origin.endDay, std::min(origin.startDay + 25, lastDay));
+        // Scored: the days a forecast can fall on.
+        EXPECT_EQ(origin.firstDay, origin.startDay + 1);
+        EXPECT_LE(origin.lastDay, origin.endDay - 1);
         ASSERT_FALSE(origin.actual.empty());
         EXPECT_EQ(origin.actual.front().day, RowDayIndex(origin.cutDate));
         const RunInput run = origin.Input(7.5);
@@ -99,12 +83,18 @@ TEST(PlanHindcast, WhereOriginsGoAndWhyFewer) {
     } cases[] = {
         {"daily rows: the last cut leaves a period too short", daily, 30, 19, 20, 38,
          "Поставлено 19 точек проверки из 30: в истории только 19 подходящих мест для них (во "
-         "второй половине истории, с событиями в периоде проверки)"},
-        {"more origins than cuts", Periodic(12, 10, 25), 10, 6, 6, 11,
-         "Поставлено 6 точек проверки из 10: в истории только 6 подходящих мест для них (во "
-         "второй половине истории, с событиями в периоде проверки)"},
-        {"one origin: the latest", Periodic(20, 10, 25), 1, 1, 19, 19, ""},
-        {"rows of one date-time are never split", twice, 3, 3, 20, 38, ""},
+         "второй половине истории, с событиями в периоде проверки). Период проверки обрезан у "
+         "18 точек из 19 там, где начинается следующая точка: каждое событие истории "
+         "оценивается один раз"},
+        // The last row lies on the windows' end day, which no forecast can
+        // take: no origin scores it.
+        {"more origins than cuts", Periodic(12, 10, 25), 10, 5, 6, 10,
+         "Поставлено 5 точек проверки из 10: в истории только 5 подходящих мест для них (во "
+         "второй половине истории, с событиями в периоде проверки). Период проверки обрезан у "
+         "4 точек из 5 там, где начинается следующая точка: каждое событие истории "
+         "оценивается один раз"},
+        {"one origin: the latest", Periodic(20, 10, 25), 1, 1, 18, 18, ""},
+        {"rows of one date-time are never split", twice, 3, 3, 20, 36, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,8 +143,8 @@ TEST(ScoreHindcast, TheAreaFollowsTheThresholdsWhereAlarmFractionsTie) {
     // days; threshold 1 misses none, threshold 3 one of three.
     HindcastResult result;
     HindcastOrigin origin;
-    origin.startDay = 0;
-    origin.endDay = 20;
+    origin.firstDay = 0;
+    origin.lastDay = 20;
     origin.actual = {{9, 1}, {10, 1}, {11, 1}};
     result.plan.origins = {origin};
     OriginResult run;
@@ -169,10 +159,18 @@ TEST(ScoreHindcast, TheAreaFollowsTheThresholdsWhereAlarmFractionsTie) {
     // (0, 1) to (11/21, 1/3) to (11/21, 0) to (1, 0).
     const double x = 11.0 / 21;
     EXPECT_DOUBLE_EQ(result.areaSkillScore, 1 - x * (1 + 1.0 / 3) / 2);
-    // Random alarms of no days never hit; even one hit of three beats them.
-    ASSERT_EQ(result.chanceEdge.size(), 101u);
-    EXPECT_EQ(result.chanceEdge.front(), (std::pair<double, double>{0.0, 1 - 1.0 / 3}));
-    EXPECT_EQ(result.chanceEdge.back(), (std::pair<double, double>{1.0, 0.0}));
+    // Random alarms at each threshold, from none, the highest first: the
+    // best 5% of draws miss no more than their mean, at the same fraction.
+    ASSERT_EQ(result.chanceEdge.size(), 3u);
+    ASSERT_EQ(result.chanceMean.size(), 3u);
+    EXPECT_EQ(result.chanceEdge.front(), (std::pair<double, double>{0.0, 1.0}));
+    for (std::size_t t = 1; t < 3; ++t) {
+        EXPECT_LE(result.chanceEdge[t].second, result.chanceMean[t].second);
+        EXPECT_EQ(result.chanceEdge[t].first, result.chanceMean[t].first);
+    }
+    // Two alarms of ±3 days somewhere in 21 days: a fraction below 14/21.
+    EXPECT_LT(result.chanceMean[1].first, 14.0 / 21);
+    EXPECT_LE(result.areaSkillBand.first, result.areaSkillBand.second);
 }
 
 TEST(RunHindcast, EveryOriginIsThePlainRunOnItsRows) {
@@ -204,17 +202,121 @@ TEST(RunHindcast, EveryOriginIsThePlainRunOnItsRows) {
     }
 }
 
-TEST(RunHindcast, APeriodicHistoryBeatsChanceAndRandomDatesDoNot) {
+TEST(PlanHindcast, EachHeldOutRowIsScoredOnce) {
+    // Origins about 50 days apart, periods of 200 days: every period but the
+    // last is cut where the next origin begins.
+    RunInput input = Periodic(100, 10, 200);
+    // Two rows on one day: a cut between them leaves the day to the next.
+    input.rows.push_back({kFirstDay + 735 + 0.5, 4.0});
+    std::stable_sort(input.rows.begin(), input.rows.end(),
+                     [](const InputRow& a, const InputRow& b) { return a.dateTime < b.dateTime; });
+    const HindcastPlan plan = PlanHindcast(input, {});
+    ASSERT_EQ(plan.origins.size(), 10u);
+    std::vector<int32_t> scored;
+    for (std::size_t k = 0; k < plan.origins.size(); ++k) {
+        SCOPED_TRACE(k);
+        const HindcastOrigin& o = plan.origins[k];
+        EXPECT_EQ(o.endDay, std::min(o.startDay + 200, RowDayIndex(input.rows.back().dateTime)));
+        for (const ActualEvent& a : o.actual) {
+            EXPECT_GE(a.day, o.firstDay);
+            EXPECT_LE(a.day, o.lastDay);
+            scored.push_back(a.day);
+        }
+        if (k + 1 < plan.origins.size()) {
+            // Cut the day before the next origin's cut row: no period ends on
+            // the day of a row it was cut at.
+            EXPECT_TRUE(o.cut);
+            EXPECT_EQ(o.lastDay, RowDayIndex(plan.origins[k + 1].cutDate) - 1);
+        }
+    }
+    EXPECT_FALSE(plan.origins.back().cut);
+    std::vector<int32_t> distinct = scored;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(scored.size(), distinct.size());
+    EXPECT_EQ(plan.shortfall,
+              "Период проверки обрезан у 9 точек из 10 там, где начинается следующая точка: каждое "
+              "событие истории оценивается один раз");
+}
+
+TEST(RunHindcast, HistoriesWithoutStructureScoreAsChance) {
+    // A few histories of 60 events on random days and of a Poisson process,
+    // each scored at alarm fractions of 10%, 25% and 50%: random alarms
+    // scored as the forecast is make p < 0.05 rare and the gain about 1.
+    // (make bench runs 100 histories of each with the default 10 origins.)
+    std::vector<double> pValues;
+    std::vector<double> gains;
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+        for (const RunInput& input : {testing::RandomDayHistory(60, 1770, seed, 365),
+                                      testing::PoissonHistory(60, 30, seed, 365)}) {
+            // Five origins each, to keep the runs few.
+            HindcastResult result = RunHindcast(input, {.origins = 5, .periodDays = {}}, {}, 0);
+            // Each held-out row once.
+            std::set<int32_t> days;
+            for (const HindcastOrigin& o : result.plan.origins) {
+                for (const ActualEvent& a : o.actual) days.insert(a.day);
+            }
+            EXPECT_EQ(result.pooled.actual, static_cast<int64_t>(days.size()));
+            for (const double fraction : {0.10, 0.25, 0.50}) {
+                testing::ScoreAtMaximum(result, testing::MaximumForFraction(result, fraction), 3);
+                pValues.push_back(result.pValue);
+                if (result.probabilityGain) gains.push_back(*result.probabilityGain);
+            }
+        }
+    }
+    const auto significant = std::count_if(pValues.begin(), pValues.end(),
+                                           [](double p) { return p < 0.05; });
+    // About one in 20 by chance; a few of 24 at most.
+    EXPECT_LE(significant, 2);
+    double mean = 0;
+    for (const double g : gains) mean += g / static_cast<double>(gains.size());
+    // The gain of one check spreads by about 0.3 here.
+    EXPECT_NEAR(mean, 1.0, 0.2);
+}
+
+TEST(RunHindcast, APeriodicHistoryBeatsChanceAndRepeatingThePeriodDoesAsWell) {
     const HindcastResult periodic = RunHindcast(Periodic(60, 30, 45), {}, {}, 0);
     EXPECT_LT(periodic.pValue, 0.01);
-    EXPECT_GT(*periodic.pooled.probabilityGain(), 2.0);
-    EXPECT_GT(periodic.areaSkillScore, 0.7);
-    int chance = 0;
-    for (uint32_t seed = 1; seed <= 3; ++seed) {
-        const HindcastResult random = RunHindcast(RandomDates(60, 1770, seed, 45), {}, {}, 0);
-        if (random.pValue > 0.05) ++chance;
+    EXPECT_GT(*periodic.probabilityGain, 2.0);
+    EXPECT_GT(periodic.areaSkillScore, periodic.areaSkillBand.second);
+    ASSERT_EQ(periodic.baselines.size(), 3u);
+    const BaselineScore& random = periodic.baselines[0];
+    const BaselineScore& repeat = periodic.baselines[1];
+    EXPECT_EQ(random.kind, Baseline::Random);
+    EXPECT_DOUBLE_EQ(*random.probabilityGain, 1.0);
+    EXPECT_EQ(random.alarms, periodic.pooled.forecast);
+    EXPECT_EQ(repeat.kind, Baseline::RepeatPeriod);
+    EXPECT_EQ(repeat.hits, static_cast<double>(periodic.pooled.actual));
+    EXPECT_TRUE(AsGoodAs(repeat, periodic));
+    EXPECT_LT(*repeat.pValue, 0.01);
+    EXPECT_EQ(periodic.baselines[2].kind, Baseline::MeanRate);
+}
+
+TEST(ChooseThreshold, ChosenOnTheEarlierHalfScoredOnTheLater) {
+    const HindcastResult result = RunHindcast(Periodic(60, 30, 100), {.origins = 6}, {}, 0);
+    const auto choice = ChooseThreshold(result, 3);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->earlierOrigins, 3);
+    EXPECT_EQ(choice->laterOrigins, 3);
+    // The threshold gives the events of the maximum chosen: below it, above
+    // every lower maximum.
+    EXPECT_LT(choice->threshold, choice->maximum);
+    std::vector<PeriodScore> later;
+    for (std::size_t k = 0; k < result.origins.size(); ++k) {
+        std::vector<ForecastEvent> alarms;
+        for (const ForecastEvent& m : result.origins[k].maxima) {
+            EXPECT_FALSE(m.total > choice->threshold && m.total < choice->maximum);
+            if (m.total > choice->threshold) alarms.push_back(m);
+        }
+        const HindcastOrigin& o = result.plan.origins[k];
+        if (k >= 3) later.push_back(ScorePeriod(o.actual, alarms, o.firstDay, o.lastDay, 3));
     }
-    EXPECT_GE(chance, 2);
+    const PeriodScore expected = Pooled(later);
+    EXPECT_EQ(choice->later.hits, expected.hits);
+    EXPECT_EQ(choice->later.actual, expected.actual);
+    EXPECT_EQ(choice->later.alarmDays, expected.alarmDays);
+    EXPECT_LT(choice->laterPValue, 0.05);
+    EXPECT_FALSE(ChooseThreshold(RunHindcast(Periodic(60, 30, 100), {.origins = 1}, {}, 0), 3));
 }
 
 TEST(RunHindcast, ACancelStopsIt) {

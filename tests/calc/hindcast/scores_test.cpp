@@ -92,18 +92,18 @@ TEST(ScorePeriod, HandComputedCases) {
     }
 }
 
-TEST(ScorePeriod, GainsErrorsAndPooling) {
+TEST(ScorePeriod, ErrorsGainsAndPooling) {
     const PeriodScore a = ScorePeriod(Actual({10, 30}), Forecast({12, 50}), 0, 99, 3);
     // One of two hit under 14 alarm days of 100: 0.5 / 0.14.
     EXPECT_DOUBLE_EQ(a.alarmFraction(), 0.14);
-    EXPECT_DOUBLE_EQ(*a.probabilityGain(), 0.5 / 0.14);
     EXPECT_EQ(*a.meanError(), 2.0);
     EXPECT_EQ(*a.largestError(), 2);
     const PeriodScore none = ScorePeriod(Actual({}), Forecast({5}), 0, 9, 1);
-    EXPECT_FALSE(none.probabilityGain());
     EXPECT_FALSE(none.meanError());
     const PeriodScore quiet = ScorePeriod(Actual({5}), Forecast({}), 0, 9, 1);
-    EXPECT_FALSE(quiet.probabilityGain());
+    // Against the hits random alarms expect: 1 for as many, none for none.
+    EXPECT_DOUBLE_EQ(*GainOver(2, 0.5), 4.0);
+    EXPECT_FALSE(GainOver(0, 0));
     // Pooled: the days weigh the fractions.
     const PeriodScore pooled = Pooled({a, none, quiet});
     EXPECT_EQ(pooled.actual, 3);
@@ -113,34 +113,31 @@ TEST(ScorePeriod, GainsErrorsAndPooling) {
     EXPECT_DOUBLE_EQ(pooled.alarmFraction(), 17.0 / 120);
 }
 
-TEST(Binomial, UpperTailAgainstExactValues) {
+TEST(MatchDays, SameDaysGoInTheirOrderAndTakenOnesAreSkipped) {
     const struct {
-        int64_t trials, hits;
-        double p, exact;
+        const char* name;
+        std::vector<int32_t> actual, forecast;
+        int32_t tolerance;
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
     } cases[] = {
-        {10, 8, 0.5, 0.0546875},
-        {20, 3, 0.13, 0.4920422126870556},
-        {5, 5, 0.1, 1e-05},
-        {2000, 300, 0.13, 0.004922599768910635},
-        {161, 40, 0.1, 4.935049728384769e-08},
-        {10, 0, 0.3, 1.0},
-        {10, 11, 0.3, 0.0},
-        {10, 1, 0.0, 0.0},
-        {10, 10, 1.0, 1.0},
+        {"two forecasts on the nearest day before: the first", {10}, {8, 8, 12}, 2, {{0, 0}}},
+        {"the next actual takes the second of that day", {10, 10}, {8, 8}, 2, {{0, 0}, {1, 1}}},
+        {"a taken one is passed over for a farther free one",
+         {10, 11, 12},
+         {9, 11, 14},
+         2,
+         {{0, 0}, {1, 1}, {2, 2}}},
+        {"the day itself before either side", {10}, {9, 10, 11}, 1, {{0, 1}}},
+        {"nothing within reach", {10}, {7, 13}, 2, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.trials) + " " + std::to_string(c.hits));
-        EXPECT_NEAR(BinomialUpperTail(c.trials, c.hits, c.p), c.exact, c.exact * 1e-9);
+        SCOPED_TRACE(c.name);
+        std::vector<char> taken(c.forecast.size());
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
+        EXPECT_EQ(MatchDays(c.actual, c.forecast, c.tolerance, taken, &pairs),
+                  static_cast<int64_t>(c.pairs.size()));
+        EXPECT_EQ(pairs, c.pairs);
     }
-    // Near the ends of p, against closed forms.
-    EXPECT_NEAR(BinomialUpperTail(20000, 20000, 1 - 1e-9), std::pow(1 - 1e-9, 20000), 1e-12);
-    EXPECT_NEAR(BinomialUpperTail(20000, 1, 1e-9), -std::expm1(20000 * std::log1p(-1e-9)), 1e-18);
-    // P(X >= 9) = 11/1024 is the first at or below 5% for ten fair coins.
-    EXPECT_EQ(HitsBeyondChance(10, 0.5), 9);
-    EXPECT_EQ(HitsBeyondChance(10, 0.0), 1);
-    EXPECT_EQ(HitsBeyondChance(10, 1.0), 11);
-    // 20 trials of p = 0.13: P(X >= 6) = 0.037, P(X >= 5) = 0.108.
-    EXPECT_EQ(HitsBeyondChance(20, 0.13), 6);
 }
 
 }  // namespace
