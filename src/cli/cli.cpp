@@ -9,6 +9,7 @@
 #include "calc/hindcast/hindcast.h"
 #include "calc/text/russian_plural.h"
 #include "cli_options.h"
+#include "conversion_hint.h"
 #include "file_input.h"
 #include "files/import/event_table.h"
 #include "files/path_text.h"
@@ -128,7 +129,10 @@ void RunOnInputs(const CliOptions& options, const CliInputs& inputs, int32_t lin
     // Several events on one day are told, and the run goes on.
     const auto warn = [&](const RunInput& input) {
         const auto warning = SameDayWarning(input, form.Settings());
-        if (warning && warnings) *warnings << "torv-cli: предупреждение: " << *warning << "\n";
+        if (warning && warnings) {
+            *warnings << "torv-cli: предупреждение: " << *warning
+                      << ": --merge-same-day sum, max или first\n";
+        }
         return true;
     };
     if (const auto rows = FillForm(options, inputs, lines, threshold, form)) {
@@ -296,7 +300,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             text = RunEachThreshold(options, *inputs, *lines, form, today, err);
         }
     } catch (const Error& e) {
-        err << ErrorBoxText(e.message()) << "\n";
+        err << "torv-cli: " << ErrorBoxText(e.message()) << "\n";
+        if (const std::string hint = ConversionHint(e, form.Settings()); !hint.empty()) {
+            err << "torv-cli: " << hint << "\n";
+        }
         return kExitRunFailed;
     }
     if (const int status = WriteFiles(options, form, err); status != kExitOk) return status;

@@ -51,6 +51,12 @@ public:
                                     : std::string(kColumn - width, ' ');
         return line + make_option_desc(opt) + "\n";
     }
+    /// The argument's name alone: what an option excludes or needs is
+    /// said in its description where it matters.
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        const std::string& text = opt->get_option_text();
+        return text.empty() || text == " " ? std::string() : " " + text;
+    }
     std::string make_option_name(const CLI::Option* opt, bool positional) const override {
         return positional ? "ФАЙЛ" : CLI::Formatter::make_option_name(opt, positional);
     }
@@ -135,16 +141,53 @@ CLI::Validator WholeNumberIn(long long low, long long high) {
         "");
 }
 
+/// The edits that turn `a` into `b` (Levenshtein's distance), in bytes.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+/// What is wrong with the arguments no option took: an unknown option named
+/// alone, with the known one nearest to it where one is near (a typo), or
+/// an argument too many.
+std::string ExtraArgumentsMessage(const CLI::App& app, const std::vector<std::string>& extras) {
+    for (const std::string& extra : extras) {
+        if (extra.size() < 2 || extra[0] != '-') continue;
+        const std::string name = extra.substr(0, extra.find('='));
+        std::string nearest;
+        std::size_t best = std::max<std::size_t>(2, name.size() / 3) + 1;
+        for (const CLI::Option* option : app.get_options()) {
+            for (const std::string& known : option->get_lnames()) {
+                const std::size_t distance = EditDistance(name, "--" + known);
+                if (distance < best) {
+                    best = distance;
+                    nearest = "--" + known;
+                }
+            }
+        }
+        return "неизвестный параметр " + name +
+               (nearest.empty() ? std::string() : "; может быть, " + nearest + "?");
+    }
+    std::string list;
+    for (const std::string& extra : extras) list += (list.empty() ? "" : " ") + extra;
+    return "лишний аргумент: " + list + " (файл строк задается один)";
+}
+
 /// CLI11's message of a command line that does not parse, in Russian; our
 /// validators' messages come through as they are.
 std::string UsageMessage(const CLI::ParseError& e) {
     const std::string what = e.what();
     if (dynamic_cast<const CLI::ValidationError*>(&e)) return what;
-    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
-        const std::size_t colon = what.find(':');
-        return "неизвестный параметр или лишний аргумент" +
-               (colon == std::string::npos ? std::string() : what.substr(colon));
-    }
     if (dynamic_cast<const CLI::ExcludesError*>(&e)) {
         // "A excludes B"
         std::string both = what;
@@ -210,8 +253,11 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
         "Выполняет расчет прогноза окна torv по текстам из аргументов и файлу строк.\n"
         "Код завершения: 0 — расчет выполнен; 1 — расчет завершился ошибкой (ее текст в "
         "стандартном потоке ошибок); 2 — неверная командная строка, нечитаемые входные данные "
-        "или файл --plot либо --export, который не удалось записать.");
+        "или файл --plot, --report либо --export, который не удалось записать.");
     app.formatter(std::make_shared<HelpFormatter>());
+    // Arguments no option takes are told by our own message, which names an
+    // unknown option alone and the one it is likely a typo of.
+    app.allow_extras();
     app.option_defaults()->always_capture_default(false)->group("Параметры");
     app.set_help_flag("-h,--help", "Показать эту справку и выйти")->group("Параметры");
     bool version = false;
@@ -238,24 +284,27 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
     CLI::Option* hindcast = app.add_flag(
         "--hindcast", options.hindcast,
         "Проверить прогноз на истории: прогнозы из прошлых точек по строкам до каждой, "
-        "сравненные с событиями, которые пришли (в JSON — все оценки)");
-    app.add_option("--origins", options.origins, "Число точек проверки (по умолчанию 10)")
+        "сравненные с событиями, которые пришли (в JSON — все оценки); не задается вместе с "
+        "--thresholds, --plot, --report и --export");
+    app.add_option("--origins", options.origins, "Для --hindcast: число точек проверки (по умолчанию 10)")
         ->check(WholeNumberIn(1, 100))
         ->needs(hindcast)
         ->option_text("K");
     app.add_option("--period", options.periodDays,
-                   "Дальность прогноза каждой точки в днях (по умолчанию — как у окна прогноза); "
+                   "Для --hindcast: дальность прогноза каждой точки в днях (по умолчанию — как у "
+                   "окна прогноза); "
                    "период оценки обрывается у следующей точки")
         ->check(WholeNumberIn(2, kWindowCapacity - 1))
         ->needs(hindcast)
         ->option_text("ДНЕЙ");
     app.add_option("--tolerance", options.toleranceDays,
-                   "Допуск совпадения в днях, ± (по умолчанию 3)")
+                   "Для --hindcast: допуск совпадения в днях, ± (по умолчанию 3)")
         ->check(WholeNumberIn(0, 3650))
         ->needs(hindcast)
         ->option_text("ДНЕЙ");
     app.add_flag("--choose-threshold", options.chooseThreshold,
-                 "Подобрать порог по первой половине точек проверки и оценить его на второй")
+                 "Для --hindcast: подобрать порог по первой половине точек проверки и оценить его "
+                 "на второй")
         ->needs(hindcast);
     std::string format = "tsv";
     app.add_option("--format", format, "tsv — таблица результатов; json — весь расчет")
@@ -329,7 +378,7 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
         ->option_text("ШxВ");
     std::string inputFormat;
     app.add_option("--input-format", inputFormat,
-                   "csv: FILE — таблица событий (CSV, TSV, текст, книга .xlsx или .ods, как при "
+                   "csv: ФАЙЛ — таблица событий (CSV, TSV, текст, книга .xlsx или .ods, как при "
                    "открытии в окне); tsv: строки «дата TAB значение» как есть (по умолчанию csv "
                    "для имен .csv, .xlsx, .ods и для книг)")
         ->check(OneOf({"csv", "tsv"}))
@@ -346,13 +395,21 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
         ->option_text("СТОЛБЕЦ");
     app.add_option("--sheet", options.sheet, "Лист книги .xlsx или .ods (по умолчанию первый)")
         ->option_text("ИМЯ");
+    std::string mergeSameDay = "keep";
+    app.add_option("--merge-same-day", mergeSameDay,
+                   "События одного дня таблицы, как в окне импорта: keep — оставить все (по "
+                   "умолчанию), sum — сложить значения, max — взять наибольшее, first — взять "
+                   "первое")
+        ->check(OneOf({"keep", "sum", "max", "first"}))
+        ->option_text("keep|sum|max|first");
     CLI::Option* session =
         app.add_option("--session", options.sessionFile,
                        "Выполнить сохраненный сеанс: тексты и региональные настройки из файла, "
                        "каждый флаг заменяет одно из них")
-            ->option_text("FILE.torv");
+            ->option_text("ФАЙЛ.torv");
     app.add_option("--export", options.exportFile,
-                   "Записать также результаты в файл: CSV или XLSX по расширению имени")
+                   "Записать также результаты в файл: CSV, XLSX или календарь iCalendar (ICS) по "
+                   "расширению имени")
         ->check(CLI::Validator(
             [](std::string& path) {
                 return files::ExportFormatOf(path)
@@ -360,10 +417,10 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
                            : "имя файла результатов должно оканчиваться на .csv, .xlsx или .ics";
             },
             ""))
-        ->option_text("FILE");
+        ->option_text("ФАЙЛ");
     CLI::Option* file =
         app.add_option("FILE", options.file,
-                       "ФАЙЛ: строки «дата TAB значение» или таблица событий (по умолчанию или -: "
+                       "Строки «дата TAB значение» или таблица событий (по умолчанию или -: "
                        "стандартный ввод)")
             ->option_text(" ");
     session->excludes(file);
@@ -379,6 +436,9 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& e) {
         return UsageError{UsageMessage(e)};
     }
+    if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
+        return UsageError{ExtraArgumentsMessage(app, extras)};
+    }
     if (version) return HelpRequest{VersionText()};
     options.thresholds = SplitAtBlanks(thresholdList);
     if (!thresholdList.empty() && options.thresholds.empty()) {
@@ -393,6 +453,15 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
     }
     if (!inputFormat.empty()) {
         options.inputFormat = inputFormat == "csv" ? InputFormat::Csv : InputFormat::Tsv;
+    }
+    options.mergeSameDay = mergeSameDay == "sum"     ? files::SameDayEvents::Sum
+                           : mergeSameDay == "max"   ? files::SameDayEvents::Maximum
+                           : mergeSameDay == "first" ? files::SameDayEvents::First
+                                                     : files::SameDayEvents::KeepAll;
+    if (options.mergeSameDay != files::SameDayEvents::KeepAll &&
+        options.inputFormat == InputFormat::Tsv) {
+        return UsageError{
+            "--merge-same-day объединяет события таблицы и не задается с --input-format tsv"};
     }
     options.format = format == "json" ? OutputFormat::Json : OutputFormat::Tsv;
     options.trig = trig == "libm" ? TrigKernel::Libm : TrigKernel::Fast;

@@ -8,6 +8,7 @@
 
 #include "calc/text/regional_settings.h"
 #include "calc/trig/sincos.h"
+#include "files/import/event_table.h"
 
 namespace torv::cli {
 
@@ -53,6 +54,10 @@ struct CliOptions {
     std::optional<std::string> valueColumn;
     /// A workbook's sheet; empty: the first.
     std::string sheet;
+    /// --merge-same-day: what a table's events of one day become, as the
+    /// import dialog's choice; anything but keeping them reads FILE as a
+    /// table.
+    files::SameDayEvents mergeSameDay = files::SameDayEvents::KeepAll;
     /// --session: a saved session whose texts and settings the run takes;
     /// empty: none.
     std::string sessionFile;

@@ -26,6 +26,7 @@ bool ReadsEventTable(const CliOptions& options, std::string_view bytes) {
         case InputFormat::ByName:
             break;
     }
+    if (options.mergeSameDay != files::SameDayEvents::KeepAll) return true;
     const std::string name = ToLowerText(options.file);
     return name.ends_with(".csv") || name.ends_with(".xlsx") || name.ends_with(".ods") ||
            files::LooksLikeWorkbook(bytes);
@@ -76,7 +77,7 @@ files::Result<files::ImportedEvents> ReadEventTableFile(std::string_view bytes,
                               "--value-column ЗАГОЛОВОК; столбцы таблицы: " +
                               files::ColumnList(names)};
     }
-    return files::ReadEvents(table, {choice, files::SameDayEvents::KeepAll}, context);
+    return files::ReadEvents(table, {choice, options.mergeSameDay}, context);
 }
 
 }  // namespace torv::cli

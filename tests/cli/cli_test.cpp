@@ -89,53 +89,70 @@ TEST(Cli, StandardInputAndFileGiveTheSameRun) {
     EXPECT_EQ(fromFile.out, fromStdin.out);
 }
 
+// Every message starts with the program's name; a text that did not convert
+// is followed by what the regional settings expect of it.
 TEST(Cli, RunErrorsPrintTheErrorBoxText) {
     struct Case {
         std::vector<std::string> args;
         std::string input;
         std::string err;
+        /// What the settings expect, on a second line; empty for errors
+        /// that are no conversion.
+        std::string hint;
     };
     const Case cases[] = {
         {{"--end-date", "x", "--threshold", "0"},
          "01.01.2020\t1\n",
-         "'x' is not a valid date and time.\n"},
+         "'x' is not a valid date and time.\n",
+         "десятичный разделитель: «,»; формат даты: дд.ММ.гггг, время: Ч:мм:сс\n"},
         {{"--end-date", "01.01.2021", "--threshold", "0", "--count", "3"},
          "01.01.2020\t1\n",
-         "'' is not a valid date and time.\n"},
+         "'' is not a valid date and time.\n",
+         "десятичный разделитель: «,»; формат даты: дд.ММ.гггг, время: Ч:мм:сс\n"},
         {{"--end-date", "01.01.2021", "--threshold", "0", "--count", "2 "},
          "01.01.2020\t1\n",
-         "'2 ' is not a valid integer value.\n"},
+         "'2 ' is not a valid integer value.\n",
+         "количество вводных данных — целое число, например 12\n"},
         {{"--end-date", "01.01.2021", "--threshold", "0"},
          "01.01.2020\n",
-         "'' is not a valid floating point value.\n"},
+         "'' is not a valid floating point value.\n",
+         "десятичный разделитель: «,»; формат даты: дд.ММ.гггг\n"},
         {{"--end-date", "01.01.2021", "--threshold", "0"},
          "01.01.2020\t1.5\r\n",
-         "'1.5' is not a valid floating point value.\n"},
+         "'1.5' is not a valid floating point value.\n",
+         "десятичный разделитель: «,»; формат даты: дд.ММ.гггг\n"},
         {{"--end-date", "01.01.2021", "--threshold", "0"},
          "01.01.2020\t1\textra\n",
-         "'1\textra' is not a valid floating point value.\n"},
+         "'1\textra' is not a valid floating point value.\n",
+         "десятичный разделитель: «,»; формат даты: дд.ММ.гггг\n"},
         {{"--end-date", "01.01.2021", "--threshold", "0"},
          "\xff\xfe\x01\t1\n",
-         "'\xff\xfe\x01' is not a valid date and time.\n"},
+         "'\xff\xfe\x01' is not a valid date and time.\n",
+         "десятичный разделитель: «,»; формат даты: дд.ММ.гггг, время: Ч:мм:сс\n"},
         {{"--end-date", "01.01.2021", "--threshold", "1E4933"},
          "01.01.2020\t1\n",
-         "'1E4933' is not a valid floating point value.\n"},
+         "'1E4933' is not a valid floating point value.\n",
+         "десятичный разделитель: «,»; формат даты: дд.ММ.гггг\n"},
         {{"--end-date", "01.01.2021", "--threshold", "0"},
          "01.01.2020\t-1,8E308\n",
-         "Floating point overflow.\n"},
+         "Floating point overflow.\n",
+         ""},
         {{"--end-date", "01.01.2021", "--threshold", "0", "--count", "20001"},
          "01.01.2020\t1\n",
          "Количество вводных данных 20001 больше допустимого: расчет возможен не более чем для "
-         "20000 вводных данных.\n"},
+         "20000 вводных данных.\n",
+         ""},
         // All values zero: no peaks, the first window day fails.
         {{"--end-date", "01.01.2021", "--threshold", "0"},
          "01.01.2020\t0\n02.01.2020\t0\n",
-         "Invalid floating point operation.\n"},
+         "Invalid floating point operation.\n",
+         ""},
     };
     for (const auto& c : cases) {
         const auto r = RunTool(c.args, c.input);
         EXPECT_EQ(r.status, 1) << c.err;
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.err,
+                  "torv-cli: " + c.err + (c.hint.empty() ? "" : "torv-cli: " + c.hint));
         EXPECT_EQ(r.out, "");
     }
 }
@@ -145,7 +162,6 @@ TEST(Cli, UsageErrors) {
         {"--threshold", "0"},
         {"--end-date", "01.01.2021"},
         {"--end-date", "01.01.2021", "--threshold"},
-        {"--end-date", "01.01.2021", "--threshold", "0", "--bogus"},
         {"--end-date", "01.01.2021", "--threshold", "0", "--format", "xml"},
         {"--end-date", "01.01.2021", "--threshold", "0", "--date-separator", "ab"},
         {"--end-date", "01.01.2021", "--threshold", "0", "/nonexistent/file.tsv"},
@@ -161,9 +177,76 @@ TEST(Cli, UsageErrors) {
     }
 }
 
+// An unknown option is named alone, with the known one it is likely a typo
+// of; an argument too many is named as such.
+TEST(Cli, UnknownOptionsSuggestTheNearestKnownOne) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--end-date", "01.01.2021", "--treshold", "5", "catalog.csv"},
+         "torv-cli: неизвестный параметр --treshold; может быть, --threshold?\n"},
+        {{"--end-date", "01.01.2021", "--threshold", "0", "--end-dat=01.01.2021"},
+         "torv-cli: неизвестный параметр --end-dat; может быть, --end-date?\n"},
+        {{"--end-date", "01.01.2021", "--threshold", "0", "--bogus"},
+         "torv-cli: неизвестный параметр --bogus\n"},
+        {{"--end-date", "01.01.2021", "--threshold", "0", "a", "b"},
+         "torv-cli: лишний аргумент: b (файл строк задается один)\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunTool(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.message);
+    }
+}
+
+// --merge-same-day joins a table's events of one day as the import dialog
+// does: the run equals one on the joined rows written out by hand.
+TEST(Cli, MergeSameDayJoinsTheEventsOfOneDay) {
+    const auto table = WriteTemp("same_day.csv",
+                                 "Дата;Значение\n05.03.2019 10:00;1,5\n05.03.2019 23:00;3\n"
+                                 "06.03.2019;2\n20.03.2019;4\n02.04.2019;1\n02.04.2019;5\n");
+    const struct {
+        const char* how;
+        const char* joined;
+    } cases[] = {
+        {"max", "05.03.2019 10:00;3\n06.03.2019;2\n20.03.2019;4\n02.04.2019;5\n"},
+        {"sum", "05.03.2019 10:00;4,5\n06.03.2019;2\n20.03.2019;4\n02.04.2019;6\n"},
+        {"first", "05.03.2019 10:00;1,5\n06.03.2019;2\n20.03.2019;4\n02.04.2019;1\n"},
+    };
+    const std::vector<std::string> run = {"--end-date", "31.12.2019", "--threshold", "0",
+                                          "--format", "json"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto joined =
+            WriteTemp(std::string("joined_") + c.how + ".csv", std::string("Дата;Значение\n") +
+                                                                   c.joined);
+        auto args = run;
+        args.insert(args.end(), {"--merge-same-day", c.how, table.string()});
+        const auto merged = RunTool(args);
+        ASSERT_EQ(merged.status, 0) << merged.err;
+        EXPECT_EQ(merged.err, "");  // no warning of same-day rows is left
+        auto byHand = run;
+        byHand.push_back(joined.string());
+        EXPECT_EQ(merged.out, RunTool(byHand).out);
+    }
+    // Kept, the same-day rows are told, with the way to join them.
+    auto kept = run;
+    kept.push_back(table.string());
+    const auto r = RunTool(kept);
+    EXPECT_NE(r.err.find("--merge-same-day sum, max или first"), std::string::npos) << r.err;
+    // Lines read as they are cannot be joined.
+    auto lines = run;
+    lines.insert(lines.end(), {"--merge-same-day", "max", "--input-format", "tsv", kExample});
+    EXPECT_EQ(RunTool(lines).status, 2);
+}
+
+// The help is made from the option table; its text is checked in, so that
+// a change of it is a change on purpose.
 TEST(Cli, HelpPrintsTheUsage) {
     const auto r = RunTool({"--help"});
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, testing::ReadText(TORV_SOURCE_DIR "/tests/golden/help.txt"));
     EXPECT_EQ(r.out.rfind("Использование: torv-cli --end-date ДАТА --threshold ПОРОГ", 0), 0u);
     // Russian throughout, and the text ends its last line.
     EXPECT_EQ(r.out.find("Options"), std::string::npos);
@@ -295,7 +378,7 @@ TEST(Cli, SameDayRowsAreToldAndTheRunGoesOn) {
               "torv-cli: предупреждение: Несколько событий приходятся на один день: 05.03.2019 (2 "
               "события). Расчет считает их отдельными наблюдениями одного дня, и прогноз может "
               "разойтись до огромных величин; лучше объединить события одного дня (сумма или "
-              "наибольшее значение)\n");
+              "наибольшее значение): --merge-same-day sum, max или first\n");
     EXPECT_NE(r.out.find("\n09.03.2019\t"), std::string::npos) << r.out;
     const auto apart = RunTool({"--end-date", "31.12.2019", "--threshold", "0"},
                                "01.03.2019\t1,6\n05.03.2019\t3\n06.03.2019\t2\n");

@@ -464,6 +464,7 @@ TEST(ReadEvents, EventsOfOneDayCombinedIntoTheFirst) {
         {SameDayEvents::KeepAll, {"1,5", "2", "3", "0,25"}},
         {SameDayEvents::Sum, {"4,75", "2"}},
         {SameDayEvents::Maximum, {"3", "2"}},
+        {SameDayEvents::First, {"1,5", "2"}},
     };
     for (const auto& c : cases) {
         auto events = ReadEvents(table, {columns, c.how}, kRussian);

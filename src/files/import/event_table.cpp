@@ -69,6 +69,7 @@ Result<std::vector<ImportedRow>> CombineSameDay(std::vector<ImportedRow> rows, S
             continue;
         }
         ImportedRow& first = combined[at->second];
+        if (how == SameDayEvents::First) continue;
         const double value = how == SameDayEvents::Sum
                                  ? first.values.value + row.values.value
                                  : std::max(first.values.value, row.values.value);

@@ -23,8 +23,9 @@ struct ImportedRow {
     InputRow values;
 };
 
-/// What to do with several events of one day.
-enum class SameDayEvents { KeepAll, Sum, Maximum };
+/// What to do with several events of one day: keep them all, or join them
+/// into the first with their sum, their largest value or the first's own.
+enum class SameDayEvents { KeepAll, Sum, Maximum, First };
 
 /// How the events are read from a table's cells.
 struct ImportChoice {

@@ -164,6 +164,8 @@ ImportDialog::ImportDialog(ImportRequest request, ImportMemory* memory, QWidget*
                       static_cast<int>(files::SameDayEvents::Sum));
     sameDay_->addItem(QStringLiteral("взять наибольшее значение"),
                       static_cast<int>(files::SameDayEvents::Maximum));
+    sameDay_->addItem(QStringLiteral("взять первое значение"),
+                      static_cast<int>(files::SameDayEvents::First));
     sameDayRow->addRow(QStringLiteral("&События одного дня:"), sameDay_);
     connect(sameDay_, &QComboBox::currentIndexChanged, this, [this] {
         choice_.sameDay = static_cast<files::SameDayEvents>(sameDay_->currentData().toInt());
