@@ -32,6 +32,7 @@
 #include "calc/text/text_conversions.h"
 #include "files/session_format.h"
 #include "support/regional_settings_examples.h"
+#include "ui/features/dialog_memory.h"
 #include "ui/features/session_autosave.h"
 #include "ui/features/session_store.h"
 #include "ui/features/termination_save.h"
@@ -166,6 +167,26 @@ private:
     }
 
 private slots:
+    // A save dialog opens with the file its kind chose last, kept in a file
+    // of the data folder across runs of the program, while its folder
+    // stays; a suggestion with a folder of its own (a session's file) is
+    // kept as it is.
+    void saveDialogsOpenWhereTheLastOneSaved() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("data/dialogs.ini");
+        const QString report = dir.filePath("отчеты/Отчет за март.pdf");
+        QVERIFY(QDir().mkpath(dir.filePath("отчеты")));
+        DialogMemory(file).remember("Сохранить отчет в PDF", report);
+        const DialogMemory later(file);
+        QCOMPARE(later.suggestion("Сохранить отчет в PDF", "Отчет.pdf"), report);
+        QCOMPARE(later.suggestion("Экспорт результатов", "Результаты.xlsx"),
+                 QString("Результаты.xlsx"));
+        QCOMPARE(later.suggestion("Сохранить отчет в PDF", "/сеансы/Сеанс.torv"),
+                 QString("/сеансы/Сеанс.torv"));
+        QVERIFY(QDir(dir.filePath("отчеты")).removeRecursively());
+        QCOMPARE(later.suggestion("Сохранить отчет в PDF", "Отчет.pdf"), QString("Отчет.pdf"));
+    }
+
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         // A data folder of this process's own: the same test of another

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "ui/features/dialog_memory.h"
+
 namespace torv {
 
 FileDialogs FileDialogs::Platform() {
@@ -9,9 +11,14 @@ FileDialogs FileDialogs::Platform() {
     dialogs.open = [](QWidget* parent, const QString& caption, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
     };
+    // Each save dialog opens where the last one of its kind saved.
     dialogs.save = [](QWidget* parent, const QString& caption, const QString& suggestedName,
                       const QString& filter, QString* selectedFilter) {
-        return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter, selectedFilter);
+        DialogMemory memory;
+        const QString path = QFileDialog::getSaveFileName(
+            parent, caption, memory.suggestion(caption, suggestedName), filter, selectedFilter);
+        memory.remember(caption, path);
+        return path;
     };
     return dialogs;
 }

@@ -18,7 +18,8 @@ struct FileDialogs {
                           const QString& filter, QString* selectedFilter)>
         save;
 
-    /// QFileDialog's static functions, which use the platform's dialogs.
+    /// QFileDialog's static functions, which use the platform's dialogs; a
+    /// save dialog opens with the file its kind chose last (DialogMemory).
     static FileDialogs Platform();
 };
 
