@@ -17,6 +17,7 @@
 
 #include "chart/local_path.h"
 #include "files/atomic_file.h"
+#include "qt/dialog_memory.h"
 
 namespace torv {
 
@@ -125,9 +126,12 @@ std::optional<QString> AskAndSavePlotImage(QWidget* parent, QCustomPlot& plot,
 #else
     const QString filters = png + QStringLiteral(";;") + pdf;
 #endif
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить изображение"),
-                                                suggestedName, filters, &filter);
+    const QString caption = QStringLiteral("Сохранить изображение");
+    DialogMemory memory;
+    QString path = QFileDialog::getSaveFileName(
+        parent, caption, memory.suggestion(caption, suggestedName), filters, &filter);
     if (path.isEmpty()) return std::nullopt;
+    memory.remember(caption, path);
     if (!ImageFormatOfPath(path)) {
         path += filter == svg   ? QStringLiteral(".svg")
                 : filter == pdf ? QStringLiteral(".pdf")

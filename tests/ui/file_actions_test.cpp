@@ -32,7 +32,7 @@
 #include "calc/text/text_conversions.h"
 #include "files/session_format.h"
 #include "support/regional_settings_examples.h"
-#include "ui/features/dialog_memory.h"
+#include "qt/dialog_memory.h"
 #include "ui/features/session_autosave.h"
 #include "ui/features/session_store.h"
 #include "ui/features/termination_save.h"

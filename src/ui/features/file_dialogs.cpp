@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "ui/features/dialog_memory.h"
+#include "qt/dialog_memory.h"
 
 namespace torv {
 

@@ -1,4 +1,4 @@
-#include "ui/features/dialog_memory.h"
+#include "qt/dialog_memory.h"
 
 #include <QDir>
 #include <QFileInfo>
