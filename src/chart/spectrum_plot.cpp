@@ -20,23 +20,24 @@ constexpr RussianNoun kPeak{"пик", "пика", "пиков"};
 }  // namespace
 
 std::vector<int32_t> StrongestPeaks(const RecordedLevel& level, std::size_t count) {
-    std::vector<int32_t> bins = level.peakBins;
+    // Bin k and bin kBinCount - k are one frequency seen from either side:
+    // on whole days their sines and cosines agree, so their amplitudes do up
+    // to rounding. The lower bin, whose period is the one in the data,
+    // stands for both.
+    std::vector<int32_t> bins;
+    std::unordered_set<int32_t> shown;
+    for (const int32_t bin : level.peakBins) {
+        const int32_t lower = bin < kBinCount ? std::min(bin, kBinCount - bin) : bin;
+        if (shown.insert(lower).second) bins.push_back(lower);
+    }
     const auto amplitude = [&level](int32_t bin) {
         return level.amplitude[static_cast<std::size_t>(bin)];
     };
     std::stable_sort(bins.begin(), bins.end(), [&](int32_t a, int32_t b) {
         return amplitude(a) > amplitude(b) || (amplitude(a) == amplitude(b) && a < b);
     });
-    // Bin k and bin kBinCount - k are one frequency seen from either side
-    // (the rows are real, so their amplitudes are equal): the lower stands
-    // for both.
-    std::vector<int32_t> strongest;
-    std::unordered_set<int32_t> shown;
-    for (const int32_t bin : bins) {
-        if (strongest.size() == count) break;
-        if (shown.insert(std::min(bin, kBinCount - bin)).second) strongest.push_back(bin);
-    }
-    return strongest;
+    if (bins.size() > count) bins.resize(count);
+    return bins;
 }
 
 SpectrumPlot::SpectrumPlot(QCustomPlot* plot, RegionalSettings settings)

@@ -148,9 +148,13 @@ private:
         }
 
         // The strongest ten peaks, strongest first, none left out, each
-        // frequency once: bin k and bin 10000 - k are the same component.
+        // frequency once and by its lower bin: bin k and bin 10000 - k are
+        // the same component.
+        const auto lower = [](int32_t bin) {
+            return bin < kBinCount ? std::min(bin, kBinCount - bin) : bin;
+        };
         QSet<int32_t> frequencies;
-        for (const int32_t bin : l.peakBins) frequencies.insert(std::min(bin, kBinCount - bin));
+        for (const int32_t bin : l.peakBins) frequencies.insert(lower(bin));
         const int listed = table.rowCount();
         QCOMPARE(listed, std::min<int>(10, int(frequencies.size())));
         QVERIFY(listed > 0);
@@ -158,9 +162,10 @@ private:
         QSet<int32_t> listedBins;
         for (int row = 0; row < listed; ++row) {
             const int32_t bin = table.item(row, 1)->text().toInt();
-            QVERIFY(!listedBins.contains(kBinCount - bin));
+            QVERIFY(bin <= kBinCount / 2 || bin == kBinCount);
+            QVERIFY(!listedBins.contains(bin));
             listedBins.insert(bin);
-            QVERIFY(std::find(l.peakBins.begin(), l.peakBins.end(), bin) != l.peakBins.end());
+            QVERIFY(frequencies.contains(bin));
             const double amplitude = l.amplitude[std::size_t(bin)];
             QCOMPARE(table.item(row, 0)->text().toStdString(),
                      NumberToText(10000.0 / bin, form_->settings()));
@@ -170,8 +175,8 @@ private:
             amplitudes.push_back(amplitude);
         }
         for (const int32_t bin : l.peakBins) {
-            if (!listedBins.contains(bin) && !listedBins.contains(kBinCount - bin))
-                QVERIFY(l.amplitude[std::size_t(bin)] <= amplitudes.back());
+            if (!listedBins.contains(lower(bin)))
+                QVERIFY(l.amplitude[std::size_t(lower(bin))] <= amplitudes.back());
         }
     }
 
