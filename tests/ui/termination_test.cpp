@@ -1,7 +1,9 @@
-// The end the system asks for (SIGTERM, SIGHUP) in the middle of a long run:
-// the session is saved, the run cancelled, the process gone. The window runs
-// in a child process, this very program started with --child, wired as the
-// program wires it.
+// The ends of the program: the one the system asks for (SIGTERM, SIGHUP) in
+// the middle of a long run, where the session is saved, the run cancelled
+// and the process gone; and the main window's close while the chart and the
+// check on the history are open, which ends the process too. The window runs
+// in a child process, this very program started with --child or
+// --child-close, wired as the program wires it.
 
 #include <signal.h>
 
@@ -74,12 +76,42 @@ int RunChild(int argc, char** argv) {
     return status;
 }
 
+/// The child of --child-close: the main window with the chart and the check
+/// on the history open, then the main window closed, as a user closes it.
+int RunClosingChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(
+        QString("termination_test-%1").arg(QCoreApplication::applicationPid()));
+    testing::AssembledWindow window{RegionalSettings{}};
+    window.show();
+    window.features.chart.open();
+    window.features.hindcast.open();
+    QTimer::singleShot(300, &window, [&window] { window.close(); });
+    const int status = app.exec();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    return status;
+}
+
 }  // namespace
 
 class TerminationTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The chart and check windows do not keep the program going.
+    void closingTheMainWindowEndsTheProgram() {
+        QProcess child;
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({"--child-close"});
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start();
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
     void aSignalSavesThenCancelsTheRunAndTheProcessEnds_data() {
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGTERM") << SIGTERM;
@@ -129,6 +161,9 @@ private slots:
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--child") == 0) return RunChild(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--child-close") == 0) {
+        return RunClosingChild(argc, argv);
+    }
     QApplication app(argc, argv);
     TerminationTest test;
     return QTest::qExec(&test, argc, argv);

@@ -42,6 +42,8 @@ ChartFeature::~ChartFeature() = default;
 void ChartFeature::open() {
     if (!chart_) {
         chart_ = std::make_unique<ChartWindow>(window_.settings());
+        // The main window's close ends the program with this window open.
+        chart_->setAttribute(Qt::WA_QuitOnClose, false);
         connect(chart_.get(), &ChartWindow::failed, this,
                 [](const QString& message) { ShowErrorReport(message.toStdString()); });
         connect(chart_.get(), &ChartWindow::reportRequested, this, [this] {

@@ -26,6 +26,8 @@ void HindcastFeature::open() {
             window_.settings(), [this](const std::string& threshold, TextPlace* place) {
                 return window_.form().ReadInput(Today(), threshold, nullptr, place);
             });
+        // The main window's close ends the program with this window open.
+        hindcast_->setAttribute(Qt::WA_QuitOnClose, false);
         connect(hindcast_.get(), &HindcastWindow::failed, this,
                 [](const QString& message) { ShowErrorReport(message.toStdString()); });
         // «Применить»: the chosen threshold into the main window's field, as
