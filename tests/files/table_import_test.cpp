@@ -87,6 +87,13 @@ TEST(GuessColumns, FromHeadersAndContents) {
          kNone, "«Значение 1» и «Значение 2»"},
         {"only row numbers beside the dates", "№;Дата;Место\n1;05.03.2019;а\n2;06.03.2019;б\n", 1,
          1, kNone, kNone, "в столбце «№» похоже, номера строк"},
+        {"a catalog's magnitude, its unit after it",
+         "№;Дата;Глубина;ML (балл)\n1;05.03.2019;10;1,6\n2;06.03.2019;33;3\n", 1, 1, kNone, 3,
+         nullptr},
+        {"an energy class", "Дата;Время;Широта;К\n05.03.2019;20:03;51,2;9,5\n", 1, 0, 1, 3,
+         nullptr},
+        {"Mw beside a depth", "date,depth,Mw\n2019-03-05,10,4.5\n2019-03-06,12,5\n", 1, 0,
+         kNone, 2, nullptr},
         {"a value column with some bad cells is still the value column",
          "Дата;Показание\n05.03.2019;1\n06.03.2019;x\n07.03.2019;2,5\n", 1, 0, kNone, 1, nullptr},
     };

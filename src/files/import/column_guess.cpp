@@ -30,9 +30,26 @@ bool NamesTime(const std::string& name) {
     return Contains(name, {"время", "time"}) || name == "час";
 }
 
+/// A header without its unit: «ML (балл)», «Mw, ед.» and «К [Дж]» name ML,
+/// Mw and К.
+std::string WithoutUnit(const std::string& name) {
+    return std::string(TrimBlanks(std::string_view(name).substr(0, name.find_first_of("([,"))));
+}
+
+/// The names seismic catalogues give magnitudes and energy classes, whole.
+bool NamesMagnitude(const std::string& name) {
+    static constexpr std::array<std::string_view, 15> kNames{
+        "mag", "mag.", "magnitude", "m",     "ml",    "mw",    "ms",
+        "mb",  "md",   "магн",      "магн.", "к",     "класс", "энергетический класс",
+        "k"};
+    const std::string bare = WithoutUnit(name);
+    return std::find(kNames.begin(), kNames.end(), bare) != kNames.end();
+}
+
 bool NamesValue(const std::string& name) {
     return Contains(name, {"значение", "величина", "магнитуда", "амплитуда", "сила", "value",
-                           "magnitude", "amount"});
+                           "magnitude", "amount"}) ||
+           NamesMagnitude(name);
 }
 
 bool NamesRunningNumber(const std::string& name) {
