@@ -66,7 +66,7 @@ std::optional<CliInputs> ReadInputs(const CliOptions& options, std::istream& in,
         err << "torv-cli: " << readError << "\n";
         return std::nullopt;
     }
-    if (ReadsEventTable(options, *data)) {
+    if (ReadsEventTable(options, *data, {inputs.settings, today})) {
         auto events = ReadEventTableFile(*data, options, {inputs.settings, today});
         if (!events) {
             err << "torv-cli: " << events.error() << "\n";

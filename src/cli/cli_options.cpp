@@ -380,7 +380,8 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
     app.add_option("--input-format", inputFormat,
                    "csv: ФАЙЛ — таблица событий (CSV, TSV, текст, книга .xlsx или .ods, как при "
                    "открытии в окне); tsv: строки «дата TAB значение» как есть (по умолчанию csv "
-                   "для имен .csv, .xlsx, .ods и для книг)")
+                   "для имен .csv, .xlsx, .ods, для книг и для файлов, первая строка которых "
+                   "начинается не с даты, например с заголовка)")
         ->check(OneOf({"csv", "tsv"}))
         ->option_text("csv|tsv");
     app.add_option(

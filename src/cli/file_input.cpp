@@ -1,8 +1,12 @@
 #include "file_input.h"
 
+#include <optional>
+
 #include "calc/text/letter_case.h"
+#include "calc/text/text_conversions.h"
 #include "files/file_bytes.h"
 #include "files/import/column_guess.h"
+#include "files/import/event_values.h"
 #include "files/import/workbook.h"
 #include "files/path_text.h"
 #include "files/session_file.h"
@@ -17,7 +21,37 @@ std::string SessionCountText(const FormTexts& session) {
     return session.confirmedCount ? std::to_string(*session.confirmedCount) : session.count;
 }
 
-bool ReadsEventTable(const CliOptions& options, std::string_view bytes) {
+namespace {
+
+/// The text before the first TAB of line `index` (0 the first) that holds
+/// anything, and whether there is such a line.
+std::optional<std::string_view> FirstFieldOfLine(std::string_view bytes, int index) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(at, end - at);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        at = end + 1;
+        if (files::TrimBlanks(line).empty()) continue;
+        if (index-- == 0) return line.substr(0, line.find('\t'));
+    }
+    return std::nullopt;
+}
+
+/// Not lines of "date TAB value" as typed: the first line starts with no
+/// date (a header, or another separator), and more lines follow. A single
+/// line stays a line, so that its date is refused as a run refuses it.
+bool StartsWithHeader(std::string_view bytes, const TextContext& context) {
+    const auto first = FirstFieldOfLine(bytes, 0);
+    return first && FirstFieldOfLine(bytes, 1) &&
+           !ReadDateText(*first, context.settings, context.today);
+}
+
+}  // namespace
+
+bool ReadsEventTable(const CliOptions& options, std::string_view bytes,
+                     const TextContext& context) {
     switch (options.inputFormat) {
         case InputFormat::Csv:
             return true;
@@ -29,7 +63,7 @@ bool ReadsEventTable(const CliOptions& options, std::string_view bytes) {
     if (options.mergeSameDay != files::SameDayEvents::KeepAll) return true;
     const std::string name = ToLowerText(options.file);
     return name.ends_with(".csv") || name.ends_with(".xlsx") || name.ends_with(".ods") ||
-           files::LooksLikeWorkbook(bytes);
+           files::LooksLikeWorkbook(bytes) || StartsWithHeader(bytes, context);
 }
 
 files::Result<files::ImportedEvents> ReadEventTableFile(std::string_view bytes,

@@ -21,9 +21,12 @@ files::Result<FormTexts> ReadSessionFile(const std::string& path);
 std::string SessionCountText(const FormTexts& session);
 
 /// Whether FILE is read as a table of events rather than as TSV lines: by
-/// its name (.csv, .xlsx, .ods) or --input-format, or because it is a
-/// workbook.
-bool ReadsEventTable(const CliOptions& options, std::string_view bytes);
+/// its name (.csv, .xlsx, .ods) or --input-format, because it is a
+/// workbook, or because its first line starts with no date before a TAB
+/// and more lines follow (a header, or another separator), as the window's
+/// import reads it.
+bool ReadsEventTable(const CliOptions& options, std::string_view bytes,
+                     const TextContext& context);
 
 /// The events of a table, the columns guessed as in the window's import
 /// dialog, or given by --date-column, --time-column, --value-column (a

@@ -84,6 +84,33 @@ TEST(CliFiles, AnImportedTableRunsAsTheTypedRows) {
     EXPECT_EQ(refused.out, "");
 }
 
+// A table with a header is read as the window's import reads it, whatever
+// its name says: a headed .tsv, and a catalogue whose magnitude column is
+// named as catalogues name it, run as the example's lines typed in.
+TEST(CliFiles, HeadedTablesRunAsTheWindowImportsThem) {
+    const auto typed = RunTool(With(kTexts, {kExample}));
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    std::ifstream in(kExample);
+    std::string headed = "дата\tзначение\n", catalogue = "№;Дата;Глубина, км;ML (балл)\n";
+    int row = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto tab = line.find('\t');
+        headed += line + "\n";
+        catalogue += std::to_string(++row) + ";" + line.substr(0, tab) + ";" +
+                     std::to_string(10 + row) + ";" + line.substr(tab + 1) + "\n";
+    }
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {{"headed.tsv", headed}, {"catalogue.txt", catalogue}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = RunTool(With(kTexts, {WriteTemp(c.name, c.text).string()}));
+        EXPECT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(read.out, typed.out);
+    }
+}
+
 TEST(CliFiles, ATimeAloneRunsAlikeFromCsvAndTsv) {
     // The first row's date is a time of day alone: day 0, not a header.
     const std::string rows = "00:00:00\t1\n05.01.2000\t2\n09.03.2000\t3\n10.05.2001\t2\n";
