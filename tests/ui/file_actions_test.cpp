@@ -33,6 +33,7 @@
 #include "files/session_format.h"
 #include "support/regional_settings_examples.h"
 #include "qt/dialog_memory.h"
+#include "ui/features/run_changes.h"
 #include "ui/features/session_autosave.h"
 #include "ui/features/session_store.h"
 #include "ui/features/termination_save.h"
@@ -413,6 +414,66 @@ private slots:
                     press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
                 }).startsWith("Последний расчет не завершился"));
         QCOMPARE(saveDialogs_, dialogs);
+    }
+
+    // What is saved of a run describes that run: after another file was
+    // opened (or a cell typed) without a new run, the export and the report
+    // ask whether to save the old results or to run again first, and the
+    // old results keep their own source.
+    void outputsDescribeTheirOwnRun() {
+        RunChanges& changes = testing::FeaturesOf(*form_).changes;
+        int asked = 0;
+        auto answer = RunChanges::Choice::KeepOld;
+        changes.setAnswer([&] {
+            ++asked;
+            return answer;
+        });
+        QVERIFY(actions(*form_)->openFile(
+            file("A.csv", "2022-01-12;14\n2022-04-03;22,5\n2022-06-19;9\n2022-09-28;17\n")));
+        form_->Edit2->setText("31.03.2023");
+        form_->Edit3->setText("0");
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QVERIFY(form_->session().RecordIsLatest());
+        QVERIFY(!changes.changedSinceRun());
+        QVERIFY(actions(*form_)->openFile(file(
+            "B.csv", "2022-01-12;1\n2022-04-03;2\n2022-06-19;3\n2022-09-28;4\n2022-12-01;5\n")));
+        QVERIFY(changes.changedSinceRun());
+        QCOMPARE(actions(*form_)->runFacts().source, std::string("A.csv"));
+
+        saveFilter_ = "Текст CSV (*.csv)";
+        saveAnswers_ << dir_.filePath("old.csv");
+        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(asked, 1);
+        QVERIFY(QFile::exists(dir_.filePath("old.csv")));
+        QCOMPARE(form_->session().Record()->rows.size(), std::size_t{4});
+
+        answer = RunChanges::Choice::Cancel;
+        const int dialogs = saveDialogs_;
+        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(asked, 2);
+        QCOMPARE(saveDialogs_, dialogs);
+        testing::FeaturesOf(*form_).report.action()->trigger();
+        QCOMPARE(asked, 3);
+        QCOMPARE(saveDialogs_, dialogs);
+
+        answer = RunChanges::Choice::Rerun;
+        saveAnswers_ << dir_.filePath("new.csv");
+        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(asked, 4);
+        QCOMPARE(form_->session().Record()->rows.size(), std::size_t{5});
+        QCOMPARE(actions(*form_)->runFacts().source, std::string("B.csv"));
+        QVERIFY(QFile::exists(dir_.filePath("new.csv")));
+        // Nothing changed since: nothing asked.
+        saveAnswers_ << dir_.filePath("again.csv");
+        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(asked, 4);
+        // A typed cell and a field are changes too.
+        form_->inputTable().SetCell(1, 1, "9,9");
+        QVERIFY(changes.changedSinceRun());
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QVERIFY(!changes.changedSinceRun());
+        form_->Edit3->setText("1");
+        QVERIFY(changes.changedSinceRun());
     }
 
     void autosaveKeepsEveryChangeAndRestoresIt() {

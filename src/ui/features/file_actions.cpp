@@ -27,6 +27,7 @@
 #include "qt/extended_concurrent.h"
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
+#include "ui/features/run_changes.h"
 #include "ui/import/import_dialog.h"
 #include "ui/report/error_report.h"
 #include "ui/window/main_window.h"
@@ -187,6 +188,7 @@ bool FileActions::openFile(const QString& path) {
         apply();
     }
     sourcePath_ = path;
+    if (changes_) changes_->setSource(path);
     return true;
 }
 
@@ -203,6 +205,7 @@ bool FileActions::saveSessionTo(const QString& path) {
 }
 
 files::RunFacts FileActions::runFacts() const {
+    if (changes_) return changes_->factsOfRun();
     return {sourcePath_.isEmpty() ? std::string() : QFileInfo(sourcePath_).fileName().toStdString(),
             TORV_VERSION};
 }
@@ -265,6 +268,7 @@ void FileActions::exportResults() {
             "заново, чтобы экспортировать его результаты");
         return;
     }
+    if (changes_ && !changes_->readyToSave()) return;
     const QString xlsx = QStringLiteral("Книга Excel (*.xlsx)");
     const QString csv = QStringLiteral("Текст CSV (*.csv)");
     const QString ics = QStringLiteral("Календарь iCalendar (*.ics)");

@@ -14,6 +14,7 @@ class QAction;
 
 namespace torv {
 class ReplaceGuard;
+class RunChanges;
 struct ImportRequest;
 }  // namespace torv
 
@@ -42,7 +43,8 @@ public:
     /// false when it was not saved.
     bool saveSessionAs();
     /// What an export or report says of the run: the file its rows were
-    /// opened from, the program's version.
+    /// opened from when it started (not the one opened since), the
+    /// program's version.
     files::RunFacts runFacts() const;
     /// Exports the latest run's results there, CSV, XLSX or ICS by the
     /// extension.
@@ -61,6 +63,10 @@ public:
     void setImportChooser(ImportChooser chooser) { importChooser_ = std::move(chooser); }
     /// What asks before an open replaces what was typed.
     void setReplaceGuard(ReplaceGuard* guard) { guard_ = guard; }
+    /// What knows the run's own source and asks before old results are
+    /// saved.
+    void setRunChanges(RunChanges* changes) { changes_ = changes; }
+    RunChanges* runChanges() const { return changes_; }
     /// Saves the session where Сохранить saves it, asking where the first
     /// time; false when it was not saved.
     bool saveSession();
@@ -82,6 +88,7 @@ protected:
 private:
     TForm2& window_;
     FileDialogs dialogs_ = FileDialogs::Platform();
+    RunChanges* changes_ = nullptr;
     /// A file is being read.
     bool opening_ = false;
     ReplaceGuard* guard_ = nullptr;

@@ -8,6 +8,7 @@
 #include "report/run_report.h"
 #include "ui/features/file_access.h"
 #include "ui/features/file_actions.h"
+#include "ui/features/run_changes.h"
 #include "ui/report/error_report.h"
 #include "ui/report/question.h"
 #include "ui/window/main_window.h"
@@ -57,6 +58,7 @@ bool ReportFeature::saveTo(const QString& path) {
 
 void ReportFeature::report() {
     if (!ReadyForFiles(window_) || !hasRunToReport()) return;
+    if (RunChanges* changes = files_.runChanges(); changes && !changes->readyToSave()) return;
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         saveAsPdf();
         return;

@@ -8,6 +8,7 @@
 #include "ui/features/hindcast_feature.h"
 #include "ui/features/replace_guard.h"
 #include "ui/features/report_feature.h"
+#include "ui/features/run_changes.h"
 #include "ui/features/run_keys.h"
 #include "ui/features/session_autosave.h"
 #include "ui/features/termination_save.h"
@@ -22,7 +23,8 @@ class TForm2;
 /// before it.
 struct WindowFeatures {
     explicit WindowFeatures(TForm2& window)
-        : guard(window),
+        : changes(window),
+          guard(window),
           files(window),
           autosave(window),
           chart(window),
@@ -34,9 +36,11 @@ struct WindowFeatures {
         report.setCheck([this] { return hindcast.latestCheck(); });
         guard.setSave([this] { return files.saveSession(); });
         files.setReplaceGuard(&guard);
+        files.setRunChanges(&changes);
         autosave.setReplaceGuard(&guard);
     }
 
+    RunChanges changes;
     ReplaceGuard guard;
     FileActions files;
     SessionAutosave autosave;

@@ -234,6 +234,7 @@ void TForm2::Button1Click() {
     if (running_) return;
     running_ = true;
     StringGrid3->setNote({});
+    emit runStarted();
     auto offThread = [this](const std::function<void()>& phases) {
         RunOffThread(phases, form_.Session(), this, quietMs_);
     };

@@ -90,6 +90,8 @@ public:
     QPushButton* Button5;
 
 signals:
+    /// A run begins: it reads the texts as they stand now.
+    void runStarted();
     /// A run ended: with a new record when `completed`, otherwise failed or
     /// cancelled.
     void runFinished(bool completed);
