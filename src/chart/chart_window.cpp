@@ -73,6 +73,19 @@ ChartWindow::ChartWindow(RegionalSettings settings)
     staleNote_->setObjectName(QStringLiteral("staleNote"));
     staleNote_->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; padding: 4px; }"));
     staleNote_->hide();
+    changedNote_ = new QWidget(this);
+    changedNote_->setObjectName(QStringLiteral("changedNote"));
+    changedNote_->setStyleSheet(QStringLiteral("background: #fff3c4;"));
+    changedNote_->setAutoFillBackground(true);
+    changedText_ = new QLabel(changedNote_);
+    auto* rerun = new QPushButton(QStringLiteral("Пересчитать"), changedNote_);
+    rerun->setObjectName(QStringLiteral("rerunButton"));
+    connect(rerun, &QPushButton::clicked, this, &ChartWindow::rerunRequested);
+    auto* changedLayout = new QHBoxLayout(changedNote_);
+    changedLayout->setContentsMargins(4, 2, 4, 2);
+    changedLayout->addWidget(changedText_, 1);
+    changedLayout->addWidget(rerun);
+    changedNote_->hide();
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(
@@ -128,12 +141,18 @@ ChartWindow::ChartWindow(RegionalSettings settings)
     buttons->addWidget(hint, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(staleNote_);
+    layout->addWidget(changedNote_);
     layout->addWidget(pages_, 1);
     layout->addLayout(buttons);
 
     connect(&fitWatcher_, &QFutureWatcher<FitResult>::finished, this,
             &ChartWindow::historyFitFinished);
     showRecord(nullptr, true);
+}
+
+void ChartWindow::setInputsChanged(const QString& note) {
+    changedText_->setText(note);
+    changedNote_->setVisible(!note.isEmpty());
 }
 
 ChartWindow::~ChartWindow() {

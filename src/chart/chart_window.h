@@ -66,6 +66,10 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     /// The note that the run shown is not the latest; hidden when it is.
     QLabel* staleNote() const { return staleNote_; }
+    /// The line shown above the views while the window's inputs changed
+    /// since the run shown (empty: none), with «Пересчитать».
+    void setInputsChanged(const QString& note);
+    QWidget* changedNote() const { return changedNote_; }
     /// True while the one-line "no run yet" stands in for the views.
     bool showsNoRun() const;
     QSpinBox* levelBox() const { return levelBox_; }
@@ -90,6 +94,9 @@ signals:
     void thresholdChosen(double threshold);
     /// «Отчёт…» (Ctrl+P): the report of the run should be printed.
     void reportRequested();
+    /// «Пересчитать» on the line of changed inputs: a run of the inputs as
+    /// they stand should follow.
+    void rerunRequested();
     void endDateChosen(double endDate);
 
 private:
@@ -110,6 +117,8 @@ private:
 
     std::shared_ptr<const RunRecord> record_;
     QLabel* staleNote_;
+    QWidget* changedNote_;
+    QLabel* changedText_;
     QStackedWidget* pages_;
     QTabWidget* tabs_;
     ForecastPlot* forecast_ = nullptr;

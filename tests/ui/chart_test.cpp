@@ -199,6 +199,26 @@ private slots:
         QVERIFY2(Warnings().isEmpty(), qPrintable(Warnings().join('\n')));
     }
 
+    // While the inputs changed since the run shown, a line says so above the
+    // views, with «Пересчитать», which runs the inputs as they stand.
+    void saysWhenTheInputsChangedSinceItsRun() {
+        QVERIFY(!runExample());
+        ChartWindow* chart = openChart();
+        QVERIFY(chart);
+        QVERIFY(chart->changedNote()->isHidden());
+        form_->inputTable().SetCell(1, 12, "30");
+        QVERIFY(!chart->changedNote()->isHidden());
+        const QString text = chart->changedNote()->findChild<QLabel*>()->text();
+        QVERIFY2(text.startsWith("Показан расчёт от ") &&
+                     text.endsWith(" по 12 строкам; данные с тех пор изменены"),
+                 qPrintable(text));
+        const auto before = form_->session().Record();
+        QTest::mouseClick(chart->findChild<QPushButton*>("rerunButton"), Qt::LeftButton);
+        QTRY_VERIFY(form_->session().Record() != before);
+        QVERIFY(chart->changedNote()->isHidden());
+        QCOMPARE(form_->session().Record()->rows.back().value, 30.0);
+    }
+
     // The chart opens on the forecast: its window over at least half the
     // width, with as much history before it; Home and «Показать всё» show
     // the whole run. The list of events starts with the earliest.

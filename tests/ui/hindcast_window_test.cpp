@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -155,11 +157,23 @@ private slots:
         for (int i = 0; i < 60; ++i) {
             rows.push_back({DateTimeToText(42014.0 + 30 * i, RegionalSettings{}), i ? "5" : "6"});
         }
+        QVERIFY(hindcast->changedNote()->isHidden());
         window.setInputRows(rows);
+        // The check shown is of the rows before: a line says so, and
+        // «Проверить заново» checks the rows as they stand.
+        QVERIFY(!hindcast->changedNote()->isHidden());
+        const QString note = hindcast->changedNote()->findChild<QLabel*>()->text();
+        QVERIFY2(note.startsWith("Показана проверка от ") &&
+                     note.endsWith(" по 60 строкам; данные с тех пор изменены"),
+                 qPrintable(note));
         QTest::mouseClick(window.Button1, Qt::LeftButton);
         QVERIFY(window.session().RecordIsLatest());
         QVERIFY(!CheckedOnRunRows(*hindcast->result(), *window.session().Record()));
         QCOMPARE(ReportPages(window, dir.filePath("other.pdf")), plain);
+        QTest::mouseClick(hindcast->findChild<QPushButton*>("recheckButton"), Qt::LeftButton);
+        QVERIFY(finished.wait(120000));
+        QVERIFY(hindcast->changedNote()->isHidden());
+        QVERIFY(CheckedOnRunRows(*hindcast->result(), *window.session().Record()));
     }
 
     void aTextThatDoesNotConvertIsToldAndChangesNothing() {

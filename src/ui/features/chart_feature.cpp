@@ -6,6 +6,7 @@
 
 #include "calc/text/text_conversions.h"
 #include "chart/chart_window.h"
+#include "ui/features/run_changes.h"
 #include "ui/grid/string_grid.h"
 #include "ui/report/error_report.h"
 #include "ui/window/main_window.h"
@@ -42,13 +43,12 @@ ChartFeature::~ChartFeature() = default;
 void ChartFeature::open() {
     if (!chart_) {
         chart_ = std::make_unique<ChartWindow>(window_.settings());
-        // The main window's close ends the program with this window open.
-        chart_->setAttribute(Qt::WA_QuitOnClose, false);
         connect(chart_.get(), &ChartWindow::failed, this,
                 [](const QString& message) { ShowErrorReport(message.toStdString()); });
         connect(chart_.get(), &ChartWindow::reportRequested, this, [this] {
             if (report_) report_();
         });
+        connect(chart_.get(), &ChartWindow::rerunRequested, this, [this] { choose([] {}); });
         connect(chart_.get(), &ChartWindow::thresholdChosen, this, [this](double threshold) {
             choose([this, threshold] {
                 window_.setThresholdText(ShortestNumberText(threshold, window_.settings()));
@@ -77,6 +77,14 @@ void ChartFeature::choose(const std::function<void()>& writeField) {
 
 void ChartFeature::refresh() {
     chart_->showRecord(window_.session().Record(), window_.session().RecordIsLatest());
+    chart_->setInputsChanged(changes_ ? changes_->changedNote() : QString());
+}
+
+void ChartFeature::setRunChanges(RunChanges* changes) {
+    changes_ = changes;
+    connect(changes, &RunChanges::changedSinceRunChanged, this, [this] {
+        if (chart_) chart_->setInputsChanged(changes_->changedNote());
+    });
 }
 
 int ChartFeature::eventOfRow(int row) const {

@@ -7,6 +7,7 @@
 namespace torv {
 
 class ChartWindow;
+class RunChanges;
 class TForm2;
 
 /// Offers the forecast chart from the main window: the tables' context-menu
@@ -25,6 +26,8 @@ public:
 
     /// What the chart window's «Отчёт…» does.
     void setReport(std::function<void()> report) { report_ = std::move(report); }
+    /// What tells the chart window that the inputs changed since its run.
+    void setRunChanges(RunChanges* changes);
 
 public slots:
     /// Opens the chart window on the latest run, or raises it.
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<ChartWindow> chart_;
     std::function<void()> waiting_;
     std::function<void()> report_;
+    RunChanges* changes_ = nullptr;
 };
 
 }  // namespace torv

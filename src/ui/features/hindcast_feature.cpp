@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "calc/base/errors.h"
+#include "ui/features/run_changes.h"
 #include "ui/hindcast/hindcast_window.h"
 #include "ui/report/error_report.h"
 #include "ui/window/main_window.h"
@@ -24,8 +25,13 @@ void HindcastFeature::open() {
     if (!hindcast_) {
         hindcast_ = std::make_unique<HindcastWindow>(
             window_.settings(), [this](const std::string& threshold, TextPlace* place) {
-                return window_.form().ReadInput(Today(), threshold, nullptr, place);
+                RunInput input = window_.form().ReadInput(Today(), threshold, nullptr, place);
+                if (changes_) checkRevision_ = changes_->revision();
+                checkAt_ = QDateTime::currentDateTime();
+                checkRows_ = static_cast<int64_t>(input.rows.size());
+                return input;
             });
+        connect(hindcast_.get(), &HindcastWindow::finished, this, &HindcastFeature::showChanges);
         // The main window's close ends the program with this window open.
         hindcast_->setAttribute(Qt::WA_QuitOnClose, false);
         connect(hindcast_.get(), &HindcastWindow::failed, this,
@@ -46,6 +52,20 @@ void HindcastFeature::open() {
     hindcast_->show();
     hindcast_->raise();
     hindcast_->activateWindow();
+}
+
+void HindcastFeature::setRunChanges(RunChanges* changes) {
+    changes_ = changes;
+    connect(changes, &RunChanges::inputsChanged, this, &HindcastFeature::showChanges);
+}
+
+void HindcastFeature::showChanges() {
+    if (!hindcast_) return;
+    const bool changed = changes_ && hindcast_->result() && !hindcast_->running() &&
+                         changes_->revision() != checkRevision_;
+    hindcast_->setInputsChanged(
+        changed ? RunChanges::ChangedNote(QStringLiteral("а проверка"), checkAt_, checkRows_)
+                : QString());
 }
 
 const HindcastResult* HindcastFeature::latestCheck() const {

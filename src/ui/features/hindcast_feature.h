@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
+#include <cstdint>
 #include <memory>
 
 namespace torv {
 
 class HindcastWindow;
+class RunChanges;
 struct HindcastResult;
 class TForm2;
 
@@ -25,10 +28,20 @@ public:
     /// The check the window shows, if one is done: what the report tells
     /// when it was made on the run's rows.
     const HindcastResult* latestCheck() const;
+    /// What tells the check window that the inputs changed since its check.
+    void setRunChanges(RunChanges* changes);
 
 private:
     TForm2& window_;
+    /// Shows or hides the check window's line of changed inputs.
+    void showChanges();
+
     std::unique_ptr<HindcastWindow> hindcast_;
+    RunChanges* changes_ = nullptr;
+    /// What the check shown read: the inputs' revision, when, how many rows.
+    uint64_t checkRevision_ = 0;
+    QDateTime checkAt_;
+    int64_t checkRows_ = 0;
 };
 
 }  // namespace torv

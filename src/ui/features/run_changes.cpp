@@ -1,5 +1,6 @@
 #include "ui/features/run_changes.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -12,13 +13,41 @@ RunChanges::RunChanges(TForm2& window) : window_(window) {
     // The table outlives this object only while the window is destroyed.
     QPointer<RunChanges> self(this);
     window.inputTable().AddListener([self](CellTable::Change) {
-        if (self) ++self->revision_;
+        if (self) self->advance();
     });
-    connect(&window, &TForm2::fieldChanged, this, [this] { ++revision_; });
+    connect(&window, &TForm2::fieldChanged, this, &RunChanges::advance);
     connect(&window, &TForm2::runStarted, this, [this] {
         runRevision_ = revision_;
         runSource_ = source_;
     });
+    connect(&window, &TForm2::runFinished, this, &RunChanges::changedSinceRunChanged);
+}
+
+void RunChanges::advance() {
+    const bool was = changedSinceRun();
+    ++revision_;
+    emit inputsChanged();
+    if (!was) emit changedSinceRunChanged();
+}
+
+QString RunChanges::changedNote() const {
+    if (!changedSinceRun()) return {};
+    const auto record = window_.session().Record();
+    return ChangedNote(QStringLiteral(" расчёт"),
+                       QDateTime::fromMSecsSinceEpoch(
+                           std::chrono::duration_cast<std::chrono::milliseconds>(
+                               record->completedAt.time_since_epoch())
+                               .count()),
+                       static_cast<int64_t>(record->rows.size()));
+}
+
+QString RunChanges::ChangedNote(const QString& what, const QDateTime& at, int64_t rows) {
+    // «по N строке» after 1, 21, 31 …, «по N строкам» after the rest.
+    const bool singular = rows % 10 == 1 && rows % 100 != 11;
+    return QStringLiteral("Показан%1 от %2 по %3 %4; данные с тех пор изменены")
+        .arg(what, at.toString(QStringLiteral("HH:mm")))
+        .arg(rows)
+        .arg(singular ? QStringLiteral("строке") : QStringLiteral("строкам"));
 }
 
 files::RunFacts RunChanges::factsOfRun() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,24 @@ public:
     files::RunFacts factsOfRun() const;
     /// The window's inputs changed after the record's run started.
     bool changedSinceRun() const;
+    /// The line a window showing the record's run gives while the inputs
+    /// changed since: «Показан расчёт от 14:02 по 171 строке; данные с тех
+    /// пор изменены». Empty when they did not.
+    QString changedNote() const;
+    /// The inputs' revision: it advances with every change of them.
+    uint64_t revision() const { return revision_; }
+    /// «Показан<what> от 14:02 по 171 строке; данные с тех пор изменены»:
+    /// the line of a result made at `at` from `rows` rows.
+    static QString ChangedNote(const QString& what, const QDateTime& at, int64_t rows);
+
+signals:
+    /// changedSinceRun() may have changed: an input changed, or a run
+    /// ended.
+    void changedSinceRunChanged();
+    /// An input changed.
+    void inputsChanged();
+
+public:
 
     enum class Choice { Rerun, KeepOld, Cancel };
     /// Asks, when the inputs changed since the run, whether to save the old
@@ -42,6 +61,8 @@ private:
     TForm2& window_;
     QString source_;
     QString runSource_;
+    void advance();
+
     uint64_t revision_ = 0;
     uint64_t runRevision_ = 0;
     std::function<Choice()> answer_;

@@ -37,6 +37,8 @@ struct WindowFeatures {
         guard.setSave([this] { return files.saveSession(); });
         files.setReplaceGuard(&guard);
         files.setRunChanges(&changes);
+        chart.setRunChanges(&changes);
+        hindcast.setRunChanges(&changes);
         autosave.setReplaceGuard(&guard);
     }
 

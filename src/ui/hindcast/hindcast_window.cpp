@@ -122,6 +122,21 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, InputReader input, QWi
     });
     connect(cancelButton_, &QPushButton::clicked, this, &HindcastWindow::cancel);
 
+    changedNote_ = new QWidget(this);
+    changedNote_->setObjectName(QStringLiteral("changedNote"));
+    changedNote_->setStyleSheet(QStringLiteral("background: #fff3c4;"));
+    changedNote_->setAutoFillBackground(true);
+    changedText_ = new QLabel(changedNote_);
+    auto* again = new QPushButton(QStringLiteral("Проверить заново"), changedNote_);
+    again->setObjectName(QStringLiteral("recheckButton"));
+    connect(again, &QPushButton::clicked, this, &HindcastWindow::start);
+    auto* changedLayout = new QHBoxLayout(changedNote_);
+    changedLayout->setContentsMargins(4, 2, 4, 2);
+    changedLayout->addWidget(changedText_, 1);
+    changedLayout->addWidget(again);
+    changedNote_->hide();
+    layout->addWidget(changedNote_);
+
     progress_ = new QProgressBar(this);
     progress_->setVisible(false);
     layout->addWidget(progress_);
@@ -231,6 +246,11 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, InputReader input, QWi
     timelineTitle_ = PreparePlot(timeline_);
     diagramTitle_ = PreparePlot(diagram_);
     resize(1040, 880);
+}
+
+void HindcastWindow::setInputsChanged(const QString& note) {
+    changedText_->setText(note);
+    changedNote_->setVisible(!note.isEmpty());
 }
 
 HindcastWindow::~HindcastWindow() {

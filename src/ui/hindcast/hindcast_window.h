@@ -68,6 +68,11 @@ public:
     QPushButton* applyButton() const { return applyButton_; }
     QString choiceText() const;
 
+    /// The line shown above the results while the main window's inputs
+    /// changed since the check shown (empty: none), with «Проверить заново».
+    void setInputsChanged(const QString& note);
+    QWidget* changedNote() const { return changedNote_; }
+
     /// «Подобрать порог»: the threshold chosen on the last check's runs.
     void chooseThreshold();
 
@@ -92,6 +97,8 @@ private:
 
     RegionalSettings settings_;
     InputReader input_;
+    QWidget* changedNote_ = nullptr;
+    QLabel* changedText_ = nullptr;
     std::optional<HindcastResult> result_;
     std::optional<ThresholdChoice> choice_;
     int32_t toleranceShown_ = 3;
