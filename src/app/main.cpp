@@ -64,8 +64,14 @@ int main(int argc, char** argv) {
     torv::WindowFeatures features(form2);
     const auto saveOnTermination = torv::SaveOnTermination(form2, features);
     form2.show();
-    // torv FILE: the window first shows its start state, then opens the file.
+    // torv FILE: the window first shows its start state, then opens the file;
+    // without one, a session a window left without a normal close is
+    // offered back once.
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1) torv::OpenFileOnceShown(form2, features.files, arguments.at(1));
+    if (arguments.size() > 1) {
+        torv::OpenFileOnceShown(form2, features.files, arguments.at(1));
+    } else {
+        features.autosave.offerUnclosedSession();
+    }
     return app.exec();
 }

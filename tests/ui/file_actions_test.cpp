@@ -564,6 +564,64 @@ private slots:
     // read. The list is made off the window's thread (the window is on the
     // screen before it), each file read once, and after the window's first
     // write the oldest sessions beyond the ten kept go; the other files stay.
+    // A window that ended without a normal close leaves its lock file beside
+    // its session, held by no one: the next start offers that session once,
+    // and «Восстановить» brings its rows back. After a normal close nothing
+    // is asked.
+    void anUnclosedSessionIsOfferedOnce() {
+        form_.reset();
+        emptyDataFolder();
+        int offers = 0;
+        QString asked;
+        const auto start = [&] {
+            auto window = makeWindow(RegionalSettings{});
+            autosave(*window)->setOfferAnswer([&](const QString& question) {
+                ++offers;
+                asked = question;
+                return true;
+            });
+            autosave(*window)->offerUnclosedSession();
+            return window;
+        };
+        form_ = start();
+        typeFirstDate(*form_, "05.03.2019");
+        QVERIFY(autosave(*form_)->saveNow());
+        const QString closed = autosave(*form_)->sessionPath();
+        form_.reset();  // a normal close
+        QVERIFY(QFile::exists(closed));
+        QVERIFY(!QFile::exists(closed.chopped(5) + ".lock"));
+        form_ = start();
+        QTRY_VERIFY(!autosave(*form_)->isListing() &&
+                    !autosave(*form_)->listedSessions().empty());
+        QCOMPARE(offers, 0);
+        form_.reset();
+
+        // A killed window's files: its session and the lock it held.
+        QDir folder(SessionAutosave::DataFolder());
+        FormTexts texts;
+        texts.count = "3";
+        texts.rows = {{1, "01.02.2020", "1"}, {2, "02.02.2020", "2"}, {3, "03.02.2020", "3"}};
+        QFile session(folder.filePath("session-20200201-000000-000-99.torv"));
+        QVERIFY(session.open(QIODevice::WriteOnly));
+        session.write(QByteArray::fromStdString(files::SessionToJson(texts)));
+        session.close();
+        QFile lock(folder.filePath("session-20200201-000000-000-99.lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        form_ = start();
+        QTRY_COMPARE(offers, 1);
+        QVERIFY2(asked.startsWith("Найден сеанс, не закрытый при прошлом запуске (3 строки, ") &&
+                     asked.endsWith("). Восстановить?"),
+                 qPrintable(asked));
+        QCOMPARE(Cell(*form_, 0, 3), "03.02.2020");
+        QVERIFY(!lock.exists());
+        form_.reset();
+        form_ = start();
+        QTRY_VERIFY(!autosave(*form_)->isListing() &&
+                    !autosave(*form_)->listedSessions().empty());
+        QCOMPARE(offers, 1);
+    }
+
     void theSessionListReadsEachSmallFileOnce() {
         form_.reset();
         emptyDataFolder();

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#include <algorithm>
+
 #include "calc/text/russian_plural.h"
 #include "files/atomic_file.h"
 #include "files/session_file.h"
@@ -137,6 +139,7 @@ void SessionAutosave::listSessions(bool removeOld) {
 
 void SessionAutosave::listed() {
     sessions_ = listing_.result();
+    listedOnce_ = true;
     restore_->setEnabled(!sessions_.empty());
     if (listAgain_) {
         listAgain_ = false;
@@ -145,6 +148,7 @@ void SessionAutosave::listed() {
         return;
     }
     emit sessionsListed();
+    offerFromListing();
 }
 
 void SessionAutosave::tell(const std::string& message) {
@@ -198,7 +202,11 @@ void SessionAutosave::restorePrevious() {
     }
     const int chosen = chooser_ ? chooser_(sessions) : ChooseInList(&window_, sessions);
     if (chosen < 0 || chosen >= static_cast<int>(sessions.size())) return;
-    const auto session = files::ReadSessionFile(LocalPath(sessions[chosen].path));
+    restore(sessions[chosen]);
+}
+
+void SessionAutosave::restore(const KeptSession& kept) {
+    const auto session = files::ReadSessionFile(LocalPath(kept.path));
     if (!session) {
         ShowErrorReport("Предыдущий сеанс не восстановлен.\n" + session.error());
         return;
@@ -209,6 +217,33 @@ void SessionAutosave::restorePrevious() {
     } else {
         ShowOpenedSession(window_, *session);
     }
+}
+
+void SessionAutosave::offerUnclosedSession() {
+    offerPending_ = true;
+    // Otherwise the listing's end makes the offer.
+    if (listedOnce_ && !listing_.isRunning() && !listAgain_) offerFromListing();
+}
+
+void SessionAutosave::offerFromListing() {
+    if (!offerPending_) return;
+    offerPending_ = false;
+    const auto unclosed = std::find_if(sessions_.begin(), sessions_.end(),
+                                       [](const KeptSession& s) { return s.unclosed; });
+    if (unclosed == sessions_.end()) return;
+    const KeptSession kept = *unclosed;
+    // Offered once, whatever the answer.
+    SessionStore::MarkClosed(kept.path);
+    const QString question =
+        QStringLiteral("Найден сеанс, не закрытый при прошлом запуске (%1, %2). Восстановить?")
+            .arg(QString::fromStdString(CountOf(kept.rows, nouns::kRow)),
+                 kept.written.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    const bool restoreIt =
+        offerAnswer_ ? offerAnswer_(question)
+                     : AskQuestion(&window_, QMessageBox::Question, question, {},
+                                   {QStringLiteral("Восстановить"),
+                                    QStringLiteral("Не восстанавливать")}) == 0;
+    if (restoreIt) restore(kept);
 }
 
 bool SessionAutosave::mayClose() {

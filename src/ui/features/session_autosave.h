@@ -68,6 +68,16 @@ public:
     /// when the write failed.
     bool saveNow();
 
+    /// Offers, once the previous sessions are listed, the newest one whose
+    /// window ended without a normal close: «Найден сеанс, не закрытый при
+    /// прошлом запуске (…). Восстановить?». Asked once for a session,
+    /// whatever the answer; nothing is asked after normal closes.
+    void offerUnclosedSession();
+    /// The answer to that offer instead of asking, for tests: true restores.
+    void setOfferAnswer(std::function<bool(const QString& question)> answer) {
+        offerAnswer_ = std::move(answer);
+    }
+
     /// The previous sessions as last listed, newest first.
     const std::vector<KeptSession>& listedSessions() const { return sessions_; }
     /// Whether a listing is going on.
@@ -108,6 +118,14 @@ private:
     QAction* restore_;
     std::function<bool()> saveAs_;
     SessionChooser chooser_;
+    std::function<bool(const QString&)> offerAnswer_;
+    bool offerPending_ = false;
+    /// A listing's result has reached sessions_.
+    bool listedOnce_ = false;
+    /// Makes the offer of offerUnclosedSession from the last listing.
+    void offerFromListing();
+    /// Opens a kept session as opening it would; told when it cannot.
+    void restore(const KeptSession& kept);
     ReplaceGuard* guard_ = nullptr;
     int delayMs_;
     int ceilingMs_;

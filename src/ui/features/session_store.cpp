@@ -68,9 +68,15 @@ SessionStore::SessionStore(QString folder) : folder_(std::move(folder)) {
 
 SessionStore::~SessionStore() {
     if (!lock_) return;
-    // A window that never wrote its session leaves nothing behind.
-    if (!QFile::exists(path_)) QFile::remove(lockPath_);
+    // A normal close leaves the session without its lock file: one left
+    // beside a session, held by no window, marks a window that ended
+    // otherwise.
     lock_.reset();
+    QFile::remove(lockPath_);
+}
+
+void SessionStore::MarkClosed(const QString& sessionPath) {
+    QFile::remove(LockOf(sessionPath));
 }
 
 bool SessionStore::IsLive(const QString& lockPath) {
@@ -108,7 +114,10 @@ std::vector<KeptSession> SessionStore::previous(SeenFiles* seen) const {
         } else if (file.size <= kMaxSessionBytes) {
             file.session = Summary(path, file.modified);
         }
-        if (file.session) sessions.push_back(*file.session);
+        if (file.session) {
+            sessions.push_back(*file.session);
+            sessions.back().unclosed = name.startsWith(kPrefix) && QFile::exists(LockOf(path));
+        }
         now.emplace(path, std::move(file));
     }
     // Files gone, and live windows' that may change, are forgotten.

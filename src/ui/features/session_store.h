@@ -23,6 +23,9 @@ struct KeptSession {
     int rows = 0;
     /// The dates of its first rows, as typed.
     QStringList firstDates;
+    /// Its window ended without a normal close (killed, crashed, the power
+    /// lost): its lock file is still there, held by no one.
+    bool unclosed = false;
 };
 
 /// The data folder's sessions, one file a window: each window holds a lock
@@ -34,6 +37,10 @@ class SessionStore {
 public:
     /// The sessions a store keeps besides the live windows'.
     static constexpr int kKept = 10;
+
+    /// A session's window closed normally from now on: the mark of one that
+    /// did not (its lock file) goes, so it is offered back only once.
+    static void MarkClosed(const QString& sessionPath);
 
     /// Takes a new session file in `folder` for this window and locks it;
     /// `failure` tells why it could not be locked or the folder not written.
