@@ -30,6 +30,7 @@
 #include "chart/threshold_box.h"
 #include "chart/threshold_counts.h"
 #include "qt/extended_concurrent.h"
+#include "qt/note_bar.h"
 
 namespace torv {
 
@@ -73,19 +74,10 @@ ChartWindow::ChartWindow(RegionalSettings settings)
     staleNote_->setObjectName(QStringLiteral("staleNote"));
     staleNote_->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; padding: 4px; }"));
     staleNote_->hide();
-    changedNote_ = new QWidget(this);
+    changedNote_ = new NoteBar(QStringLiteral("Пересчитать"), this);
     changedNote_->setObjectName(QStringLiteral("changedNote"));
-    changedNote_->setStyleSheet(QStringLiteral("background: #fff3c4;"));
-    changedNote_->setAutoFillBackground(true);
-    changedText_ = new QLabel(changedNote_);
-    auto* rerun = new QPushButton(QStringLiteral("Пересчитать"), changedNote_);
-    rerun->setObjectName(QStringLiteral("rerunButton"));
-    connect(rerun, &QPushButton::clicked, this, &ChartWindow::rerunRequested);
-    auto* changedLayout = new QHBoxLayout(changedNote_);
-    changedLayout->setContentsMargins(4, 2, 4, 2);
-    changedLayout->addWidget(changedText_, 1);
-    changedLayout->addWidget(rerun);
-    changedNote_->hide();
+    changedNote_->button()->setObjectName(QStringLiteral("rerunButton"));
+    connect(changedNote_, &NoteBar::clicked, this, &ChartWindow::rerunRequested);
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(
@@ -151,8 +143,7 @@ ChartWindow::ChartWindow(RegionalSettings settings)
 }
 
 void ChartWindow::setInputsChanged(const QString& note) {
-    changedText_->setText(note);
-    changedNote_->setVisible(!note.isEmpty());
+    changedNote_->setText(note);
 }
 
 ChartWindow::~ChartWindow() {

@@ -23,6 +23,8 @@ class QTableWidget;
 
 namespace torv {
 
+class NoteBar;
+
 class EventList;
 class EventPlot;
 class ForecastPlot;
@@ -69,7 +71,7 @@ public:
     /// The line shown above the views while the window's inputs changed
     /// since the run shown (empty: none), with «Пересчитать».
     void setInputsChanged(const QString& note);
-    QWidget* changedNote() const { return changedNote_; }
+    NoteBar* changedNote() const { return changedNote_; }
     /// True while the one-line "no run yet" stands in for the views.
     bool showsNoRun() const;
     QSpinBox* levelBox() const { return levelBox_; }
@@ -117,8 +119,7 @@ private:
 
     std::shared_ptr<const RunRecord> record_;
     QLabel* staleNote_;
-    QWidget* changedNote_;
-    QLabel* changedText_;
+    NoteBar* changedNote_;
     QStackedWidget* pages_;
     QTabWidget* tabs_;
     ForecastPlot* forecast_ = nullptr;

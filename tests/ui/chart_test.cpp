@@ -38,6 +38,7 @@
 #include "chart/spectrum_plot.h"
 #include "chart/threshold_box.h"
 #include "chart/threshold_counts.h"
+#include "qt/note_bar.h"
 #include "ui/features/file_dialogs.h"
 #include "ui/grid/string_grid.h"
 #include "ui/window/main_window.h"
@@ -208,7 +209,7 @@ private slots:
         QVERIFY(chart->changedNote()->isHidden());
         form_->inputTable().SetCell(1, 12, "30");
         QVERIFY(!chart->changedNote()->isHidden());
-        const QString text = chart->changedNote()->findChild<QLabel*>()->text();
+        const QString text = chart->changedNote()->text();
         QVERIFY2(text.startsWith("Показан расчёт от ") &&
                      text.endsWith(" по 12 строкам; данные с тех пор изменены"),
                  qPrintable(text));

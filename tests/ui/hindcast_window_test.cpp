@@ -16,6 +16,7 @@
 
 #include "calc/text/text_conversions.h"
 #include "form/hindcast_text.h"
+#include "qt/note_bar.h"
 #include "report/run_report.h"
 #include "ui/features/hindcast_feature.h"
 #include "window_test_support.h"
@@ -162,7 +163,7 @@ private slots:
         // The check shown is of the rows before: a line says so, and
         // «Проверить заново» checks the rows as they stand.
         QVERIFY(!hindcast->changedNote()->isHidden());
-        const QString note = hindcast->changedNote()->findChild<QLabel*>()->text();
+        const QString note = hindcast->changedNote()->text();
         QVERIFY2(note.startsWith("Показана проверка от ") &&
                      note.endsWith(" по 60 строкам; данные с тех пор изменены"),
                  qPrintable(note));

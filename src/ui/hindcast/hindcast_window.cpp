@@ -30,6 +30,7 @@
 #include "form/error_text.h"
 #include "form/hindcast_text.h"
 #include "qt/extended_concurrent.h"
+#include "qt/note_bar.h"
 
 namespace torv {
 namespace {
@@ -122,19 +123,10 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, InputReader input, QWi
     });
     connect(cancelButton_, &QPushButton::clicked, this, &HindcastWindow::cancel);
 
-    changedNote_ = new QWidget(this);
+    changedNote_ = new NoteBar(QStringLiteral("Проверить заново"), this);
     changedNote_->setObjectName(QStringLiteral("changedNote"));
-    changedNote_->setStyleSheet(QStringLiteral("background: #fff3c4;"));
-    changedNote_->setAutoFillBackground(true);
-    changedText_ = new QLabel(changedNote_);
-    auto* again = new QPushButton(QStringLiteral("Проверить заново"), changedNote_);
-    again->setObjectName(QStringLiteral("recheckButton"));
-    connect(again, &QPushButton::clicked, this, &HindcastWindow::start);
-    auto* changedLayout = new QHBoxLayout(changedNote_);
-    changedLayout->setContentsMargins(4, 2, 4, 2);
-    changedLayout->addWidget(changedText_, 1);
-    changedLayout->addWidget(again);
-    changedNote_->hide();
+    changedNote_->button()->setObjectName(QStringLiteral("recheckButton"));
+    connect(changedNote_, &NoteBar::clicked, this, &HindcastWindow::start);
     layout->addWidget(changedNote_);
 
     progress_ = new QProgressBar(this);
@@ -249,8 +241,7 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, InputReader input, QWi
 }
 
 void HindcastWindow::setInputsChanged(const QString& note) {
-    changedText_->setText(note);
-    changedNote_->setVisible(!note.isEmpty());
+    changedNote_->setText(note);
 }
 
 HindcastWindow::~HindcastWindow() {

@@ -24,6 +24,8 @@ class QTimer;
 
 namespace torv {
 
+class NoteBar;
+
 /// «Проверка на истории»: the forecast checked from past origins of the
 /// window's history. Its parameters (origins, period, tolerance,
 /// threshold), the pooled result in a sentence, the verdict, torv's row
@@ -71,7 +73,7 @@ public:
     /// The line shown above the results while the main window's inputs
     /// changed since the check shown (empty: none), with «Проверить заново».
     void setInputsChanged(const QString& note);
-    QWidget* changedNote() const { return changedNote_; }
+    NoteBar* changedNote() const { return changedNote_; }
 
     /// «Подобрать порог»: the threshold chosen on the last check's runs.
     void chooseThreshold();
@@ -97,8 +99,7 @@ private:
 
     RegionalSettings settings_;
     InputReader input_;
-    QWidget* changedNote_ = nullptr;
-    QLabel* changedText_ = nullptr;
+    NoteBar* changedNote_ = nullptr;
     std::optional<HindcastResult> result_;
     std::optional<ThresholdChoice> choice_;
     int32_t toleranceShown_ = 3;
