@@ -20,10 +20,10 @@ constexpr RussianNoun kPeak{"пик", "пика", "пиков"};
 }  // namespace
 
 std::vector<int32_t> StrongestPeaks(const RecordedLevel& level, std::size_t count) {
-    // Bin k and bin kBinCount - k are one frequency seen from either side:
-    // on whole days their sines and cosines agree, so their amplitudes do up
-    // to rounding. The lower bin, whose period is the one in the data,
-    // stands for both.
+    // On whole days cos(2πkt/N) equals cos(2π(N-k)t/N) and the sines differ
+    // only in sign, so bins k and N - k (N = kBinCount) hold one component
+    // with amplitudes equal up to rounding. It is named by the lower bin,
+    // whose period of N / k days is the one in the rows.
     std::vector<int32_t> bins;
     std::unordered_set<int32_t> shown;
     for (const int32_t bin : level.peakBins) {

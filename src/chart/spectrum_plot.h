@@ -21,9 +21,10 @@ inline double PeriodOfBin(int32_t bin) {
     return static_cast<double>(kBinCount) / static_cast<double>(bin);
 }
 
-/// A level's `count` peak frequencies of greatest amplitude, strongest
-/// first (the lower bin first among equals), each once: bins k and
-/// kBinCount - k are named by the lower, k < kBinCount / 2.
+/// A level's `count` peak components of greatest amplitude, strongest first
+/// (the lower bin first among equals), each once: of the twin bins k and
+/// kBinCount - k the lower stands for both (bin kBinCount, whose twin is
+/// the mean, stands for itself).
 std::vector<int32_t> StrongestPeaks(const RecordedLevel& level, std::size_t count);
 
 /// The Spectrum view: one level's amplitude for every bin, against the

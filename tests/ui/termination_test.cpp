@@ -34,15 +34,19 @@ constexpr int kRows = 20000;
 /// The threshold typed, found again in the saved session.
 const char* const kThreshold = "0,125";
 
+/// A child's data folder of its own: test mode, named by its process.
+void UseOwnDataFolder() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(
+        QString("termination_test-%1").arg(QCoreApplication::applicationPid()));
+}
+
 /// The child: a window with a long run going on, until a signal ends it. It
 /// prints its session file's path, "running" once the run goes on, and at
 /// the end whether the run finished or was cancelled.
 int RunChild(int argc, char** argv) {
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    // A data folder of this child's own, which the parent removes.
-    QCoreApplication::setApplicationName(
-        QString("termination_test-%1").arg(QCoreApplication::applicationPid()));
+    UseOwnDataFolder();  // which the parent removes
     testing::AssembledWindow window{RegionalSettings{}};
     const auto saver = SaveOnTermination(window, window.features);
     window.features.autosave.setDelay(1 << 30);
@@ -80,9 +84,7 @@ int RunChild(int argc, char** argv) {
 /// on the history open, then the main window closed, as a user closes it.
 int RunClosingChild(int argc, char** argv) {
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setApplicationName(
-        QString("termination_test-%1").arg(QCoreApplication::applicationPid()));
+    UseOwnDataFolder();
     testing::AssembledWindow window{RegionalSettings{}};
     window.show();
     window.features.chart.open();

@@ -51,6 +51,8 @@ QString WithSuffix(const QString& path, const QString& suffix) {
 
 FileActions::FileActions(TForm2& window) : window_(window), memory_(ImportMemory::InDataFolder()) {
     setObjectName("FileActions");
+    // What is saved of a run names the file its rows came from then.
+    connect(&window, &TForm2::runStarted, this, [this] { runSourcePath_ = sourcePath_; });
     auto action = [&](const QString& text, QKeySequence key, void (FileActions::*slot)()) {
         auto* a = new QAction(text, &window);
         a->setShortcut(key);
@@ -188,7 +190,6 @@ bool FileActions::openFile(const QString& path) {
         apply();
     }
     sourcePath_ = path;
-    if (changes_) changes_->setSource(path);
     return true;
 }
 
@@ -205,8 +206,8 @@ bool FileActions::saveSessionTo(const QString& path) {
 }
 
 files::RunFacts FileActions::runFacts() const {
-    if (changes_) return changes_->factsOfRun();
-    return {sourcePath_.isEmpty() ? std::string() : QFileInfo(sourcePath_).fileName().toStdString(),
+    return {runSourcePath_.isEmpty() ? std::string()
+                                     : QFileInfo(runSourcePath_).fileName().toStdString(),
             TORV_VERSION};
 }
 

@@ -63,7 +63,7 @@ public:
     void setImportChooser(ImportChooser chooser) { importChooser_ = std::move(chooser); }
     /// What asks before an open replaces what was typed.
     void setReplaceGuard(ReplaceGuard* guard) { guard_ = guard; }
-    /// What knows the run's own source and asks before old results are
+    /// What asks before the results of a run older than the inputs are
     /// saved.
     void setRunChanges(RunChanges* changes) { changes_ = changes; }
     RunChanges* runChanges() const { return changes_; }
@@ -95,8 +95,10 @@ private:
     ImportChooser importChooser_;
     /// The columns chosen for the headers of tables imported before.
     ImportMemory memory_;
-    /// The file the window's rows were last opened from.
+    /// The file the window's rows were last opened from, and the one they
+    /// came from when the latest run started.
     QString sourcePath_;
+    QString runSourcePath_;
     QString sessionPath_;
     QAction* open_;
     QAction* save_;

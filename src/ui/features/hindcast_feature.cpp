@@ -39,7 +39,9 @@ void HindcastFeature::open() {
         // «Применить»: the chosen threshold into the main window's field, as
         // if typed there; nothing else reaches the main window.
         connect(hindcast_.get(), &HindcastWindow::thresholdApplied, this,
-                [this](const QString& threshold) { window_.Edit3->setText(threshold); });
+                [this](const QString& threshold) {
+                    window_.setThresholdText(threshold.toStdString());
+                });
     }
     // The forecast window's length, when the rows and the end date read.
     std::optional<int32_t> period;
@@ -64,7 +66,7 @@ void HindcastFeature::showChanges() {
     const bool changed = changes_ && hindcast_->result() && !hindcast_->running() &&
                          changes_->revision() != checkRevision_;
     hindcast_->setInputsChanged(
-        changed ? RunChanges::ChangedNote(QStringLiteral("а проверка"), checkAt_, checkRows_)
+        changed ? RunChanges::ChangedNote(QStringLiteral("Показана проверка"), checkAt_, checkRows_)
                 : QString());
 }
 

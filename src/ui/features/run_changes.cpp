@@ -1,8 +1,7 @@
 #include "ui/features/run_changes.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QPointer>
+#include <chrono>
 
 #include "ui/report/question.h"
 #include "ui/window/main_window.h"
@@ -16,10 +15,7 @@ RunChanges::RunChanges(TForm2& window) : window_(window) {
         if (self) self->advance();
     });
     connect(&window, &TForm2::fieldChanged, this, &RunChanges::advance);
-    connect(&window, &TForm2::runStarted, this, [this] {
-        runRevision_ = revision_;
-        runSource_ = source_;
-    });
+    connect(&window, &TForm2::runStarted, this, [this] { runRevision_ = revision_; });
     connect(&window, &TForm2::runFinished, this, &RunChanges::changedSinceRunChanged);
 }
 
@@ -33,7 +29,7 @@ void RunChanges::advance() {
 QString RunChanges::changedNote() const {
     if (!changedSinceRun()) return {};
     const auto record = window_.session().Record();
-    return ChangedNote(QStringLiteral(" расчёт"),
+    return ChangedNote(QStringLiteral("Показан расчёт"),
                        QDateTime::fromMSecsSinceEpoch(
                            std::chrono::duration_cast<std::chrono::milliseconds>(
                                record->completedAt.time_since_epoch())
@@ -41,18 +37,13 @@ QString RunChanges::changedNote() const {
                        static_cast<int64_t>(record->rows.size()));
 }
 
-QString RunChanges::ChangedNote(const QString& what, const QDateTime& at, int64_t rows) {
+QString RunChanges::ChangedNote(const QString& shown, const QDateTime& at, int64_t rows) {
     // «по N строке» after 1, 21, 31 …, «по N строкам» after the rest.
     const bool singular = rows % 10 == 1 && rows % 100 != 11;
-    return QStringLiteral("Показан%1 от %2 по %3 %4; данные с тех пор изменены")
-        .arg(what, at.toString(QStringLiteral("HH:mm")))
+    return QStringLiteral("%1 от %2 по %3 %4; данные с тех пор изменены")
+        .arg(shown, at.toString(QStringLiteral("HH:mm")))
         .arg(rows)
         .arg(singular ? QStringLiteral("строке") : QStringLiteral("строкам"));
-}
-
-files::RunFacts RunChanges::factsOfRun() const {
-    return {runSource_.isEmpty() ? std::string() : QFileInfo(runSource_).fileName().toStdString(),
-            TORV_VERSION};
 }
 
 bool RunChanges::changedSinceRun() const {

@@ -12,9 +12,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <chrono>
-
 #include <algorithm>
+#include <chrono>
 
 #include "calc/text/russian_plural.h"
 #include "files/atomic_file.h"

@@ -106,6 +106,10 @@ private:
     void listed();
     /// Tells a failure of the autosave without taking the focus.
     void tell(const std::string& message);
+    /// Makes the offer of offerUnclosedSession from the last listing.
+    void offerFromListing();
+    /// Opens a kept session as opening it would; told when it cannot.
+    void restore(const KeptSession& kept);
     /// Asks what to do with a session that could not be written; false
     /// keeps the window open.
     bool mayClose();
@@ -122,10 +126,6 @@ private:
     bool offerPending_ = false;
     /// A listing's result has reached sessions_.
     bool listedOnce_ = false;
-    /// Makes the offer of offerUnclosedSession from the last listing.
-    void offerFromListing();
-    /// Opens a kept session as opening it would; told when it cannot.
-    void restore(const KeptSession& kept);
     ReplaceGuard* guard_ = nullptr;
     int delayMs_;
     int ceilingMs_;

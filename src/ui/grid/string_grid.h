@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QString>
 #include <QFlags>
+#include <QString>
 #include <cstdint>
 #include <vector>
 
