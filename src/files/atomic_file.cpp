@@ -14,13 +14,22 @@
 
 namespace torv::files {
 
+namespace {
+
+/// «Не удалось записать файл «name»: why», the form every refusal of a
+/// write but those of a file kept as it is takes.
+Failure NotWritten(const std::filesystem::path& target, const std::string& why) {
+    return Failure{"Не удалось записать файл " + QuotedFileName(target) + ": " + why};
+}
+
+}  // namespace
+
 Failure WriteFailure(const std::filesystem::path& target, int error) {
-    return Failure{"Не удалось записать файл " + QuotedFileName(target) + ": " +
-                   SystemErrorText(error)};
+    return NotWritten(target, SystemErrorText(error));
 }
 
 Failure NotRegularFileRefusal(const std::filesystem::path& target) {
-    return Failure{"Не удалось записать файл " + QuotedFileName(target) + ": это не обычный файл"};
+    return NotWritten(target, "это не обычный файл");
 }
 
 Failure ReadOnlyRefusal(const std::filesystem::path& target) {
@@ -30,14 +39,13 @@ Failure ReadOnlyRefusal(const std::filesystem::path& target) {
 }
 
 Failure SwappedTemporaryFailure(const std::filesystem::path& target) {
-    return Failure{"Не удалось записать файл " + QuotedFileName(target) +
-                   ": временный файл подменен во время записи"};
+    return NotWritten(target, "временный файл подменен во время записи");
 }
 
 Failure ForeignLinkRefusal(const std::filesystem::path& target) {
-    return Failure{"Не удалось записать файл " + QuotedFileName(target) +
-                   ": ссылка принадлежит другому пользователю, а в общей папке по чужим ссылкам "
-                   "файлы не записываются"};
+    return NotWritten(target,
+                      "ссылка принадлежит другому пользователю, а в общей папке по чужим ссылкам "
+                      "файлы не записываются");
 }
 
 Failure ForeignOwnerRefusal(const std::filesystem::path& target) {
