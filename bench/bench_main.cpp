@@ -17,7 +17,7 @@
 
 #include "calc/base/run_limits.h"
 #include "calc/run/run_session.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "form/run_form.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include <string_view>
 
 #include "calc/base/errors.h"
-#include "calc/text/calendar.h"
-#include "calc/text/regional_settings.h"
-#include "calc/text/text_conversions.h"
+#include "text/calendar.h"
+#include "text/regional_settings.h"
+#include "text/text_conversions.h"
 #include "fuzz_support.h"
 
 namespace {

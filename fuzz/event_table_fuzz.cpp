@@ -20,7 +20,7 @@
 
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "files/import/event_table.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "calc/base/errors.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "fuzz_support.h"
 
 namespace {

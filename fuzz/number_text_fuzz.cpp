@@ -19,8 +19,8 @@
 #include <string_view>
 
 #include "calc/base/errors.h"
-#include "calc/text/regional_settings.h"
-#include "calc/text/text_conversions.h"
+#include "text/regional_settings.h"
+#include "text/text_conversions.h"
 #include "fuzz_support.h"
 
 namespace {

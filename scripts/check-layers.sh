@@ -9,7 +9,7 @@ cd "${1:-$(dirname "$0")/..}"
 
 # The layers of src/calc, from the bottom; folders on one line are one layer
 # and do not include each other.
-layers=("base" "trig text" "store" "parallel" "angles" "phases" "run" "hindcast")
+layers=("base" "trig" "store" "parallel" "angles" "phases" "run" "hindcast")
 
 rank_of() {
     local i
@@ -43,8 +43,10 @@ while IFS= read -r file; do
                     fail "$file includes $included, from a layer not below its own"
                 fi
                 ;;
+            text/*)
+                ;;
             */*)
-                fail "$file includes $included, from outside the calculation"
+                fail "$file includes $included, from outside the calculation and the texts below it"
                 ;;
         esac
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "qt/on_screen.h"
 #include "ui/features/window_features.h"
 #include "ui/qt_translations.h"

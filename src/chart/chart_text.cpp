@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "calc/base/run_limits.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 

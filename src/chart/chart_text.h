@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "calc/base/run_limits.h"
-#include "calc/text/calendar.h"
+#include "text/calendar.h"
 #include "chart/chart_text.h"
 
 namespace torv {

@@ -4,7 +4,7 @@
 
 #include <QSharedPointer>
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv {
 

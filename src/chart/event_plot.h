@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "calc/run/run_record.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 class QCustomPlot;
 class QCPBars;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "calc/run/run_record.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv {
 

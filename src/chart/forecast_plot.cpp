@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "calc/text/russian_plural.h"
+#include "text/russian_plural.h"
 #include "chart/chart_style.h"
 #include "chart/chart_text.h"
 #include "chart/chart_tickers.h"

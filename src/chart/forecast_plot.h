@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calc/run/run_record.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "chart/history_fit.h"
 
 class QCustomPlot;

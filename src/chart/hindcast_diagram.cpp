@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "chart/chart_style.h"
 #include "chart/chart_tickers.h"
 

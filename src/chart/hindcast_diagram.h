@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/hindcast/hindcast.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 class QCustomPlot;
 class QCPTextElement;

@@ -3,7 +3,7 @@
 #include <exception>
 #include <limits>
 
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/text/russian_plural.h"
+#include "text/russian_plural.h"
 #include "chart/chart_style.h"
 #include "chart/chart_text.h"
 #include "chart/chart_tickers.h"

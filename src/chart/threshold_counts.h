@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "calc/run/run_record.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 class QCustomPlot;
 class QCPGraph;

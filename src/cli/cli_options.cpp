@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "calc/base/run_limits.h"
-#include "calc/text/letter_case.h"
+#include "text/letter_case.h"
 #include "files/result_export.h"
 
 namespace torv::cli {

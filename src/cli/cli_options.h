@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "calc/trig/sincos.h"
 #include "files/import/event_table.h"
 

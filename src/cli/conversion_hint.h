@@ -3,7 +3,7 @@
 #include <string>
 
 #include "calc/base/errors.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv::cli {
 

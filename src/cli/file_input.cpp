@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "calc/text/letter_case.h"
-#include "calc/text/text_conversions.h"
+#include "text/letter_case.h"
+#include "text/text_conversions.h"
 #include "files/file_bytes.h"
 #include "files/import/column_guess.h"
 #include "files/import/event_values.h"

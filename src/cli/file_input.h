@@ -6,7 +6,7 @@
 #include "cli_options.h"
 #include "files/file_result.h"
 #include "files/import/event_table.h"
-#include "form/form_texts.h"
+#include "text/form_texts.h"
 
 namespace torv::cli {
 

@@ -4,7 +4,7 @@
 
 #include "calc/base/run_limits.h"
 #include "calc/hindcast/chance.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "form/hindcast_text.h"
 
 namespace torv::cli {

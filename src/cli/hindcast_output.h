@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "calc/hindcast/hindcast.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv::cli {
 

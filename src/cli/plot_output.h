@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "calc/run/run_record.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "files/run_facts.h"
 
 namespace torv::cli {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 
 namespace torv::cli {
 

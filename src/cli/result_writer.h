@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "calc/run/run_record.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "form/cell_table.h"
 
 namespace torv::cli {

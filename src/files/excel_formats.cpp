@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "calc/text/format_notation.h"
+#include "text/format_notation.h"
 
 namespace torv::files {
 namespace {

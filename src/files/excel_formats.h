@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv::files {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/text/russian_plural.h"
+#include "text/russian_plural.h"
 
 namespace torv::files {
 

@@ -1,7 +1,7 @@
 #include "files/result_csv.h"
 
 #include "calc/base/run_limits.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 
 namespace torv::files {
 namespace {

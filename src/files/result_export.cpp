@@ -1,12 +1,12 @@
 #include "files/result_export.h"
 
-#include "calc/text/letter_case.h"
+#include "text/letter_case.h"
 #include "files/atomic_file.h"
 #include "files/path_text.h"
 #include "files/result_csv.h"
 #include "files/result_ics.h"
 #include "files/result_xlsx.h"
-#include "form/table_headers.h"
+#include "text/table_headers.h"
 
 namespace torv::files {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "calc/run/run_record.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "files/file_result.h"
 #include "files/run_facts.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "calc/base/run_limits.h"
-#include "calc/text/calendar.h"
-#include "calc/text/text_conversions.h"
+#include "text/calendar.h"
+#include "text/text_conversions.h"
 
 namespace torv::files {
 

@@ -4,9 +4,9 @@
 #include <ctime>
 
 #include "calc/base/run_limits.h"
-#include "calc/text/calendar.h"
-#include "calc/text/russian_plural.h"
-#include "calc/text/text_conversions.h"
+#include "text/calendar.h"
+#include "text/russian_plural.h"
+#include "text/text_conversions.h"
 
 namespace torv::files {
 

@@ -5,7 +5,7 @@
 
 #include "files/file_bytes.h"
 #include "files/file_result.h"
-#include "form/form_texts.h"
+#include "text/form_texts.h"
 
 namespace torv::files {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "files/file_result.h"
-#include "form/form_texts.h"
+#include "text/form_texts.h"
 
 namespace torv::files {
 

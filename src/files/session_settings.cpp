@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "calc/base/errors.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "files/import/event_values.h"
 
 namespace torv::files {

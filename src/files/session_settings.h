@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calc/text/regional_settings.h"
-#include "form/form_texts.h"
+#include "text/regional_settings.h"
+#include "text/form_texts.h"
 
 namespace torv::files {
 

@@ -2,7 +2,7 @@
 
 #include <xlsxwriter.h>
 
-#include "calc/text/letter_case.h"
+#include "text/letter_case.h"
 #include "files/atomic_file.h"
 #include "files/c_locale_scope.h"
 #include "files/import/event_values.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calc/run/run_record.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv {
 

@@ -5,8 +5,8 @@
 
 #include "calc/base/run_limits.h"
 #include "calc/hindcast/chance.h"
-#include "calc/text/russian_plural.h"
-#include "calc/text/text_conversions.h"
+#include "text/russian_plural.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 namespace {

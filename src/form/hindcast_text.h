@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "calc/hindcast/hindcast.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "calc/run/run_session.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "form/cell_table.h"
-#include "form/form_texts.h"
+#include "text/form_texts.h"
 
 namespace torv {
 
@@ -22,12 +22,6 @@ struct TextPlace {
     int col = 0;
     int32_t row = 0;
     bool operator==(const TextPlace&) const = default;
-};
-
-/// One input row's two texts, as the input table's cells hold them.
-struct RowTexts {
-    std::string date;
-    std::string value;
 };
 
 /// The window's texts without the widgets: the three fields, the input

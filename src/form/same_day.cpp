@@ -4,8 +4,8 @@
 #include <map>
 
 #include "calc/base/run_limits.h"
-#include "calc/text/russian_plural.h"
-#include "calc/text/text_conversions.h"
+#include "text/russian_plural.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 

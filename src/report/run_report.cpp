@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "calc/base/run_limits.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "chart/chart_style.h"
 #include "chart/forecast_plot.h"
 #include "chart/hindcast_diagram.h"

@@ -6,7 +6,7 @@
 
 #include "calc/hindcast/hindcast.h"
 #include "calc/run/run_record.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "files/run_facts.h"
 
 class QPagedPaintDevice;

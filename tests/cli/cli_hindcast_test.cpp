@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "cli_test_support.h"
 
 namespace torv::cli {

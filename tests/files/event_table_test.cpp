@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calc/run/capacity_messages.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "support/regional_settings_examples.h"
 
 namespace torv::files {

@@ -15,7 +15,7 @@
 #include <tuple>
 
 #include "calc/run/run_session.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "files/excel_formats.h"
 #include "files/file_bytes.h"
 #include "files/result_csv.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "calc/base/run_limits.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "files/file_bytes.h"
 #include "files/import/column_guess.h"
 #include "files/import/event_table.h"

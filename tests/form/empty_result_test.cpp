@@ -7,7 +7,7 @@
 #include <string>
 
 #include "calc/base/run_limits.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "form/run_form.h"
 
 namespace torv {

@@ -10,7 +10,7 @@
 
 #include "calc/base/errors.h"
 #include "calc/run/run_session.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "form/same_day.h"
 
 namespace torv {

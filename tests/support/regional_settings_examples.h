@@ -3,7 +3,7 @@
 // Regional settings the tests convert texts with, besides the default ones
 // (dd.MM.yyyy, H:mm:ss, a decimal comma).
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv::testing {
 

@@ -26,8 +26,8 @@
 #include <memory>
 
 #include "calc/base/run_limits.h"
-#include "calc/text/calendar.h"
-#include "calc/text/text_conversions.h"
+#include "text/calendar.h"
+#include "text/text_conversions.h"
 #include "chart/chart_tickers.h"
 #include "chart/chart_window.h"
 #include "chart/event_list.h"

@@ -29,7 +29,7 @@
 #include <memory>
 #include <optional>
 
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "files/session_format.h"
 #include "support/regional_settings_examples.h"
 #include "qt/dialog_memory.h"

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "form/hindcast_text.h"
 #include "qt/note_bar.h"
 #include "report/run_report.h"

@@ -14,7 +14,7 @@
 #include "calc/hindcast/baselines.h"
 #include "calc/hindcast/chance.h"
 #include "calc/parallel/worker_pool.h"
-#include "calc/text/russian_plural.h"
+#include "text/russian_plural.h"
 
 namespace torv {
 namespace {

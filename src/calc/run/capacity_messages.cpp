@@ -1,7 +1,7 @@
 #include "calc/run/capacity_messages.h"
 
 #include "calc/base/run_limits.h"
-#include "calc/text/russian_plural.h"
+#include "text/russian_plural.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "calc/text/letter_case.h"
+#include "text/letter_case.h"
 #include "files/file_messages.h"
 #include "files/import/event_values.h"
 

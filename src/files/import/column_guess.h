@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "files/import/source_table.h"
 
 namespace torv::files {

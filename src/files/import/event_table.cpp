@@ -7,8 +7,8 @@
 
 #include "calc/base/run_limits.h"
 #include "calc/run/capacity_messages.h"
-#include "calc/text/russian_plural.h"
-#include "calc/text/text_conversions.h"
+#include "text/russian_plural.h"
+#include "text/text_conversions.h"
 #include "files/file_messages.h"
 #include "files/import/event_values.h"
 

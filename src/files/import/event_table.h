@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calc/run/run_input.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "files/file_result.h"
 #include "files/import/column_guess.h"
 #include "files/import/source_table.h"

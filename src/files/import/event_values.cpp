@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "calc/base/errors.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 
 namespace torv::files {
 namespace {

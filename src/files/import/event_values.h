@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "files/file_result.h"
 
 namespace torv::files {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "calc/text/calendar.h"
+#include "text/calendar.h"
 
 namespace torv::files {
 namespace {

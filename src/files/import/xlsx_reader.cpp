@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "calc/text/letter_case.h"
+#include "text/letter_case.h"
 #include "files/import/workbook.h"
 #include "files/import/workbook_cells.h"
 #include "files/import/xml_events.h"

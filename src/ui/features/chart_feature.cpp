@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 #include "chart/chart_window.h"
 #include "ui/features/run_changes.h"
 #include "ui/grid/string_grid.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/local_path.h"
-#include "form/form_texts.h"
+#include "text/form_texts.h"
 
 namespace torv {
 

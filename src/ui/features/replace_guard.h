@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "form/form_texts.h"
+#include "text/form_texts.h"
 
 class QAction;
 

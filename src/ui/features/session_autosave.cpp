@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "calc/text/russian_plural.h"
+#include "text/russian_plural.h"
 #include "files/atomic_file.h"
 #include "files/session_file.h"
 #include "files/session_format.h"

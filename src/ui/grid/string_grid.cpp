@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-#include "calc/text/russian_plural.h"
+#include "text/russian_plural.h"
 #include "ui/grid/grid_clipboard.h"
 #include "ui/grid/string_grid_accessible.h"
 #include "ui/report/error_report.h"

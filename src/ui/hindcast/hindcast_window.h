@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "calc/hindcast/hindcast.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "form/hindcast_text.h"
 #include "form/run_form.h"
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "calc/text/russian_plural.h"
+#include "text/russian_plural.h"
 #include "files/file_messages.h"
 #include "files/import/event_values.h"
 #include "ui/import/import_memory.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "files/import/event_table.h"
 #include "files/import/table_source.h"
 

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "calc/base/errors.h"
-#include "calc/text/russian_plural.h"
+#include "text/russian_plural.h"
 #include "form/error_text.h"
 #include "ui/report/elided_text.h"
 #include "ui/report/long_text_view.h"

@@ -14,7 +14,7 @@
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
 #include "calc/run/capacity_messages.h"
-#include "calc/text/russian_plural.h"
+#include "text/russian_plural.h"
 #include "form/empty_result.h"
 #include "form/same_day.h"
 #include "ui/grid/string_grid.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "calc/run/run_session.h"
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 #include "form/run_form.h"
 
 class QAction;

@@ -12,7 +12,7 @@
 #include "calc/base/errors.h"
 #include "calc/base/x87_control.h"
 #include "calc/run/load_input.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 namespace {

@@ -1,4 +1,4 @@
-#include "calc/text/utf8.h"
+#include "text/utf8.h"
 
 namespace torv {
 

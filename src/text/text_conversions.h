@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/base/errors.h"
-#include "calc/text/text_conversions.h"
+#include "text/errors.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 namespace {

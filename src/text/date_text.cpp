@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "calc/base/errors.h"
-#include "calc/text/calendar.h"
-#include "calc/text/format_notation.h"
-#include "calc/text/text_conversions.h"
-#include "calc/text/utf8.h"
+#include "text/errors.h"
+#include "text/calendar.h"
+#include "text/format_notation.h"
+#include "text/text_conversions.h"
+#include "text/utf8.h"
 
 namespace torv {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "calc/base/errors.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 namespace {

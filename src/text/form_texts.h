@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv {
 
@@ -16,6 +16,12 @@ struct FormRow {
     std::string date;
     std::string value;
     bool operator==(const FormRow&) const = default;
+};
+
+/// One input row's two texts, as the input table's cells hold them.
+struct RowTexts {
+    std::string date;
+    std::string value;
 };
 
 /// Everything typed into a window, exactly as it stands, and the regional

@@ -1,4 +1,4 @@
-#include "calc/text/calendar.h"
+#include "text/calendar.h"
 
 namespace torv {
 namespace {

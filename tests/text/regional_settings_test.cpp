@@ -1,4 +1,4 @@
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32

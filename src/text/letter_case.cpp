@@ -1,6 +1,6 @@
-#include "calc/text/letter_case.h"
+#include "text/letter_case.h"
 
-#include "calc/text/utf8.h"
+#include "text/utf8.h"
 
 namespace torv {
 

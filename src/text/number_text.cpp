@@ -8,8 +8,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "calc/base/errors.h"
-#include "calc/text/text_conversions.h"
+#include "text/errors.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 namespace {

@@ -1,4 +1,4 @@
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "calc/text/utf8.h"
+#include "text/utf8.h"
 
 namespace torv {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "calc/base/errors.h"
 #include "calc/base/float_store.h"
-#include "calc/text/text_conversions.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 namespace {

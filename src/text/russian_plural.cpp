@@ -1,4 +1,4 @@
-#include "calc/text/russian_plural.h"
+#include "text/russian_plural.h"
 
 namespace torv {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "calc/text/regional_settings.h"
+#include "text/regional_settings.h"
 
 namespace torv {
 
