@@ -10,7 +10,7 @@
 #include "files/import/column_guess.h"
 #include "files/import/source_table.h"
 #include "files/import/table_source.h"
-#include "form/run_form.h"
+#include "text/form_texts.h"
 
 namespace torv::files {
 
