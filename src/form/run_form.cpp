@@ -172,7 +172,14 @@ void RunForm::ClearInputRows() {
 
 void RunForm::SetTexts(const FormTexts& texts) {
     ClearInputRows();
-    if (texts.confirmedCount) ConfirmInputCount(std::to_string(*texts.confirmedCount));
+    if (texts.confirmedCount) {
+        ConfirmInputCount(std::to_string(*texts.confirmedCount));
+    } else {
+        // Never confirmed: the table as a new form has it, so that no count
+        // of the texts replaced stays behind for a run to read.
+        inputCount_ = 0;
+        input_.SetRowCount(kStartRowCount);
+    }
     count_ = texts.count;
     for (const FormRow& row : texts.rows) {
         input_.SetCell(0, row.row, row.date);

@@ -123,7 +123,10 @@ private:
 
     RegionalSettings settings_;
     RunSession session_;
-    CellTable input_{2, 5};
+    /// The input table's rows before a count is first confirmed, its header
+    /// row among them.
+    static constexpr int32_t kStartRowCount = 5;
+    CellTable input_{2, kStartRowCount};
     CellTable encoded_{1, 5};
     CellTable result_{3, 2};
     std::string count_;

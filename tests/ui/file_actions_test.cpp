@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,6 +31,8 @@
 #include <optional>
 
 #include "text/text_conversions.h"
+#include "chart/local_path.h"
+#include "files/session_file.h"
 #include "files/session_format.h"
 #include "support/regional_settings_examples.h"
 #include "qt/dialog_memory.h"
@@ -899,11 +902,11 @@ private slots:
         QVERIFY(actions(*form_)->openFile(table));
         QCOMPARE(Cell(*form_, 1, 1), "1");
         // Ctrl+Z in the input table: the typed 7 is back.
-        QAction* undo = testing::FeaturesOf(*form_).guard.undoAction();
-        QVERIFY(undo->isEnabled());
+        QAction* redo = testing::FeaturesOf(*form_).undo.redoAction();
+        QVERIFY(!redo->isEnabled());
         press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Cell(*form_, 1, 1), "7");
-        QVERIFY(!undo->isEnabled());
+        QVERIFY(redo->isEnabled());
         // Сохранить: the session is saved, then replaced.
         replaceAnswer_ = 0;
         saveAnswers_ << dir_.filePath("before-replace.torv");
@@ -914,6 +917,102 @@ private slots:
         const int asked = replaceQuestions_;
         QVERIFY(actions(*form_)->openFile(table));
         QCOMPARE(replaceQuestions_, asked);
+    }
+
+    /// Types `text` into input cell (col, row) as a user does: the editor
+    /// opened on it, the text typed, Enter.
+    void typeCell(int col, int32_t row, const QString& text) {
+        form_->StringGrid1->setCurrentCell(col, row);
+        form_->StringGrid1->openEditor();
+        form_->StringGrid1->editor()->clear();
+        QTest::keyClicks(form_->StringGrid1->editor(), text);
+        QTest::keyClick(form_->StringGrid1->editor(), Qt::Key_Enter);
+    }
+    QString undoText() const { return testing::FeaturesOf(*form_).undo.undoAction()->text(); }
+    QString redoText() const { return testing::FeaturesOf(*form_).undo.redoAction()->text(); }
+
+    // Every step that changes the input is undone alone, newest first, and
+    // made again by Ctrl+Y and Ctrl+Shift+Z; the menu names the step.
+    void eachInputStepIsUndoneAlone() {
+        const FormTexts empty = form_->texts();
+        QCOMPARE(undoText(), QString("Отменить"));
+        QFile example(TORV_SOURCE_DIR "/examples/events.tsv");
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        const QString table = file("steps.tsv", example.readAll());
+        QVERIFY(actions(*form_)->openFile(table));
+        const std::string firstValue = Cell(*form_, 1, 1);
+        const FormTexts imported = form_->texts();
+        QCOMPARE(undoText(), QString("Отменить: импорт таблицы «steps.tsv»"));
+        typeCell(1, 1, "9,9");
+        const FormTexts typed = form_->texts();
+        QCOMPARE(undoText(), QString("Отменить: ввод в ячейку"));
+        QVERIFY(MenuTexts(form_->StringGrid1).contains("Отменить: ввод в ячейку"));
+
+        // A run between the steps keeps them.
+        form_->Edit2->setText("31.12.2025");
+        form_->Edit3->setText("5");
+        const auto box = testing::WithErrorBox([&] { form_->startRun(); });
+        QCOMPARE(box.text, QString());
+        QVERIFY(form_->session().Record());
+        const FormTexts beforeUndo = form_->texts();
+
+        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form_->texts().rows, imported.rows);
+        QCOMPARE(redoText(), QString("Повторить: ввод в ячейку"));
+        QCOMPARE(undoText(), QString("Отменить: импорт таблицы «steps.tsv»"));
+        // The autosave writes the state the undo left.
+        QVERIFY(autosave(*form_)->saveNow());
+        const auto saved = files::ReadSessionFile(LocalPath(autosave(*form_)->sessionPath()));
+        QVERIFY(saved);
+        QCOMPARE(saved->rows, imported.rows);
+        QCOMPARE(saved->rows[0].value, firstValue);
+
+        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form_->texts().rows, empty.rows);
+        QCOMPARE(form_->texts().confirmedCount, empty.confirmedCount);
+        QVERIFY(!testing::FeaturesOf(*form_).undo.undoAction()->isEnabled());
+
+        press(form_->StringGrid1, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(form_->texts().rows, imported.rows);
+        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form_->texts().rows, beforeUndo.rows);
+        QCOMPARE(form_->texts().rows, typed.rows);
+        QVERIFY(!testing::FeaturesOf(*form_).undo.redoAction()->isEnabled());
+
+        // A paste that grows the table is one step, its added rows with it.
+        QGuiApplication::clipboard()->setText("03.02.2022\t3\n04.02.2022\t4\n05.02.2022\t5\n");
+        form_->StringGrid1->setCurrentCell(0, 12);
+        form_->StringGrid1->paste();
+        QCOMPARE(form_->inputTable().RowCount(), 15);
+        QCOMPARE(undoText(), QString("Отменить: вставка 3 строк"));
+        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form_->texts().rows, typed.rows);
+        QCOMPARE(form_->texts().confirmedCount, typed.confirmedCount);
+        QCOMPARE(form_->inputTable().RowCount(), 13);
+        press(form_->StringGrid1, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Cell(*form_, 1, 14), "5");
+
+        // A confirmed count, grown or shrunk.
+        const FormTexts pasted = form_->texts();
+        confirm("2");
+        QCOMPARE(form_->inputTable().RowCount(), 3);
+        QCOMPARE(undoText(), QString("Отменить: ввод количества строк (2)"));
+        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form_->inputTable().RowCount(), 15);
+        QCOMPARE(form_->texts().confirmedCount, pasted.confirmedCount);
+
+        // An open of a session: undone, the rows before it are back exactly.
+        const QString session = dir_.filePath("steps.torv");
+        confirm("1");
+        QVERIFY(actions(*form_)->saveSessionTo(session));
+        confirm("4");
+        const FormTexts beforeOpen = form_->texts();
+        replaceAnswer_ = 1;
+        QVERIFY(actions(*form_)->openFile(session));
+        QCOMPARE(form_->texts().confirmedCount, std::optional<int32_t>(1));
+        QCOMPARE(undoText(), QString("Отменить: открытие сеанса «steps.torv»"));
+        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form_->texts(), beforeOpen);
     }
 };
 

@@ -184,8 +184,11 @@ bool FileActions::openFile(const QString& path) {
             window_.setInputRows(files::RowTextsOf(*events));
         }
     };
+    const QString name = QFileInfo(path).fileName();
     if (guard_) {
-        guard_->replace(apply);
+        guard_->replace(opened.session ? QStringLiteral("открытие сеанса «%1»").arg(name)
+                                       : QStringLiteral("импорт таблицы «%1»").arg(name),
+                        apply);
     } else {
         apply();
     }

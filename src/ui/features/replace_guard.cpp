@@ -1,20 +1,12 @@
 #include "ui/features/replace_guard.h"
 
-#include <QAction>
-
 #include "ui/report/question.h"
+#include "ui/window/input_history.h"
 #include "ui/window/main_window.h"
 
 namespace torv {
 
-ReplaceGuard::ReplaceGuard(TForm2& window) : window_(window), known_(window.texts()) {
-    undo_ = new QAction(QStringLiteral("Отменить замену данных"), this);
-    undo_->setObjectName(QStringLiteral("undoReplaceAction"));
-    undo_->setShortcut(QKeySequence::Undo);
-    undo_->setEnabled(false);
-    window.addTableAction(undo_, TForm2::InputMenu);
-    connect(undo_, &QAction::triggered, this, &ReplaceGuard::undoReplace);
-}
+ReplaceGuard::ReplaceGuard(TForm2& window) : window_(window), known_(window.texts()) {}
 
 bool ReplaceGuard::mayReplace() {
     if (window_.texts() == known_) return true;
@@ -33,23 +25,13 @@ bool ReplaceGuard::mayReplace() {
     return answer == 1;
 }
 
-void ReplaceGuard::replace(const std::function<void()>& replace) {
-    FormTexts before = window_.texts();
-    replace();
-    replaced_ = std::move(before);
+void ReplaceGuard::replace(const QString& label, const std::function<void()>& replace) {
+    window_.inputHistory().record(label, replace);
     known_ = window_.texts();
-    undo_->setEnabled(true);
 }
 
 void ReplaceGuard::saved() {
     known_ = window_.texts();
-}
-
-void ReplaceGuard::undoReplace() {
-    if (!replaced_ || window_.isRunning()) return;
-    window_.setTexts(*replaced_);
-    replaced_.reset();
-    undo_->setEnabled(false);
 }
 
 }  // namespace torv

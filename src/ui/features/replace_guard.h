@@ -6,16 +6,14 @@
 
 #include "text/form_texts.h"
 
-class QAction;
-
 namespace torv {
 
 class TForm2;
 
 /// Keeps what the user typed from being replaced unasked: opening a file,
 /// importing a table or restoring a session over input that differs from
-/// the last opened or saved state asks «Сохранить изменения?» first, and
-/// Ctrl+Z in the input table brings back what the last replace replaced.
+/// the last opened or saved state asks «Сохранить изменения?» first; each
+/// replace is a step the window's undo takes back.
 class ReplaceGuard : public QObject {
     Q_OBJECT
 
@@ -31,25 +29,17 @@ public:
     /// Whether the window's texts may be replaced now: true when they are
     /// those last opened or saved, or the user chose to save or not to.
     bool mayReplace();
-    /// Runs `replace`, keeping what it replaces for Ctrl+Z; the state it
-    /// leaves counts as opened.
-    void replace(const std::function<void()>& replace);
+    /// Runs `replace` as the undoable step `label`; the state it leaves
+    /// counts as opened.
+    void replace(const QString& label, const std::function<void()>& replace);
     /// The window's texts are now on disk as they stand.
     void saved();
-
-    QAction* undoAction() const { return undo_; }
-
-public slots:
-    /// Brings back what the last replace replaced.
-    void undoReplace();
 
 private:
     TForm2& window_;
     FormTexts known_;
-    std::optional<FormTexts> replaced_;
     std::function<bool()> save_;
     std::function<int()> answer_;
-    QAction* undo_;
 };
 
 }  // namespace torv

@@ -212,7 +212,8 @@ void SessionAutosave::restore(const KeptSession& kept) {
     }
     if (guard_ && !guard_->mayReplace()) return;
     if (guard_) {
-        guard_->replace([&] { ShowOpenedSession(window_, *session); });
+        guard_->replace(QStringLiteral("восстановление сеанса"),
+                        [&] { ShowOpenedSession(window_, *session); });
     } else {
         ShowOpenedSession(window_, *session);
     }

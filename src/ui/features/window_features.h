@@ -12,6 +12,7 @@
 #include "ui/features/run_keys.h"
 #include "ui/features/session_autosave.h"
 #include "ui/features/termination_save.h"
+#include "ui/features/undo_actions.h"
 
 namespace torv {
 
@@ -25,6 +26,7 @@ struct WindowFeatures {
     explicit WindowFeatures(TForm2& window)
         : changes(window),
           guard(window),
+          undo(window),
           files(window),
           autosave(window),
           chart(window),
@@ -44,6 +46,7 @@ struct WindowFeatures {
 
     RunChanges changes;
     ReplaceGuard guard;
+    UndoActions undo;
     FileActions files;
     SessionAutosave autosave;
     ChartFeature chart;

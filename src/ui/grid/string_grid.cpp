@@ -513,11 +513,16 @@ void StringGrid::paste() {
                           std::numeric_limits<int32_t>::max()));
     if (pasteCheck_ && !pasteCheck_(lastRow)) return;
     int right = col0;
+    std::vector<CellEdit> edits;
     for (std::size_t i = 0; i < block.size(); ++i) {
         const int64_t row = int64_t{row0} + static_cast<int64_t>(i);
         if (row > std::numeric_limits<int32_t>::max()) break;
         for (int j = 0; j < block[i].size() && col0 + j < table_->ColCount(); ++j) {
-            table_->SetCell(col0 + j, static_cast<int32_t>(row), block[i][j].toStdString());
+            const auto r = static_cast<int32_t>(row);
+            std::string text = block[i][j].toStdString();
+            if (const std::string& before = table_->Cell(col0 + j, r); before != text)
+                edits.push_back({col0 + j, r, before, text});
+            table_->SetCell(col0 + j, r, std::move(text));
             right = std::max(right, col0 + j);
         }
     }
@@ -528,6 +533,7 @@ void StringGrid::paste() {
     }
     viewport()->update();
     NotifyGridSelection(*this);
+    emit cellsEdited(edits, true);
 }
 
 // ---- the rest ----

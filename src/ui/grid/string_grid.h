@@ -4,6 +4,7 @@
 #include <QFlags>
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "form/cell_table.h"
@@ -42,6 +43,13 @@ public:
         std::vector<int> colWidths;
         Options options = kDefaultOptions;
         int defaultRowHeight = 24;
+    };
+    /// One cell's text before and after a change the user made.
+    struct CellEdit {
+        int col;
+        int32_t row;
+        std::string before;
+        std::string after;
     };
     /// A block of cells, corners included; always holds the current cell.
     struct Selection {
@@ -118,6 +126,10 @@ signals:
     /// A body cell was double-clicked (after an editable grid has opened its
     /// editor on it).
     void cellActivated(int col, int row);
+    /// The user changed cells: a typed text once its editor closed (one
+    /// cell), or a paste (each cell it wrote whose text changed). Texts set
+    /// by a call are not told here.
+    void cellsEdited(const std::vector<torv::StringGrid::CellEdit>& edits, bool pasted);
 
 public slots:
     /// The selected block as TAB-separated lines onto the clipboard; a block

@@ -40,6 +40,8 @@ void StringGrid::closeEditor() {
     if (editor_->hasFocus()) setFocus(Qt::OtherFocusReason);
     editor_->hide();
     viewport()->update();
+    if (const std::string& after = table_->Cell(editCol_, editRow_); after != textBeforeEdit_)
+        emit cellsEdited({{editCol_, editRow_, textBeforeEdit_, after}}, false);
 }
 
 void StringGrid::placeEditor() {

@@ -20,6 +20,7 @@
 #include "ui/grid/string_grid.h"
 #include "ui/report/error_report.h"
 #include "ui/report/question.h"
+#include "ui/window/input_history.h"
 #include "ui/window/run_progress.h"
 #include "ui/window/window_tables.h"
 
@@ -86,6 +87,12 @@ TForm2::TForm2(RegionalSettings settings, RunSessionOptions options, QWidget* pa
     FormCreate();
     StringGrid1->setFocus();
     StringGrid1->setPasteCheck([this](int32_t lastRow) { return fitPaste(lastRow); });
+    history_ = new InputHistory(*this);
+    connect(StringGrid1, &StringGrid::cellsEdited, history_, &InputHistory::cellsEdited);
+}
+
+void TForm2::showInputCell(int col, int32_t row) {
+    StringGrid1->setCurrentCell(col, row);
 }
 
 void TForm2::addTableAction(QAction* action, int menus) {
@@ -191,13 +198,17 @@ void TForm2::Button8Click() {
 
 bool TForm2::confirmCount(const std::string& countText) {
     if (running_) return false;
-    try {
-        form_.ConfirmInputCount(countText);
-    } catch (...) {
-        ShowErrorReport(FailureMessage(std::current_exception()));
-        return false;
-    }
-    return true;
+    bool confirmed = false;
+    history_->record(QStringLiteral("ввод количества строк (%1)").arg(QString::fromStdString(countText)),
+                     [&] {
+                         try {
+                             form_.ConfirmInputCount(countText);
+                             confirmed = true;
+                         } catch (...) {
+                             ShowErrorReport(FailureMessage(std::current_exception()));
+                         }
+                     });
+    return confirmed;
 }
 
 void TForm2::showFieldTexts() {
@@ -270,9 +281,13 @@ bool TForm2::fitPaste(int32_t lastRow) {
         return false;
     }
     // As an import: the count field gets the number, its button confirms it.
+    history_->pasteGrows();
     Edit1->setText(QString::number(lastRow));
     Button8Click();
-    if (form_.InputCount() != lastRow) return false;
+    if (form_.InputCount() != lastRow) {
+        history_->pasteRefused();
+        return false;
+    }
     const int32_t added = lastRow - rows;
     QToolTip::showText(
         StringGrid1->mapToGlobal(QPoint(0, StringGrid1->height())),

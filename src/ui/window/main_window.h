@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace torv {
 
+class InputHistory;
 class StringGrid;
 
 /// The main window: entry fields, the input, encoded-date and result tables,
@@ -71,6 +72,10 @@ public:
     /// The threshold and end-date fields get these texts, as if typed.
     void setThresholdText(const std::string& text);
     void setEndDateText(const std::string& text);
+    /// The steps that changed the input, for undo and redo.
+    InputHistory& inputHistory() { return *history_; }
+    /// Makes input cell (col, row) the current one and shows it.
+    void showInputCell(int col, int32_t row);
     /// Starts a run as the run button does; nothing while one goes on.
     void startRun() { Button1Click(); }
 
@@ -122,6 +127,7 @@ private:
     void showFailedText();
 
     RunForm form_;
+    InputHistory* history_;
     /// The rows of which several fall on one day that the user chose to
     /// run anyway.
     std::vector<InputRow> sameDayAccepted_;

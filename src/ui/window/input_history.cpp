@@ -1,0 +1,116 @@
+#include "ui/window/input_history.h"
+
+#include <QUndoCommand>
+#include <utility>
+
+#include "text/russian_plural.h"
+#include "ui/window/main_window.h"
+
+namespace torv {
+
+namespace {
+
+/// «вставка 161 строки», «вставка 5 строк»: the rows counted after a noun.
+QString PasteLabel(int64_t rows) {
+    static constexpr RussianNoun kRowsOf{"строки", "строк", "строк"};
+    return QStringLiteral("вставка %1 %2")
+        .arg(rows)
+        .arg(QString::fromUtf8(RussianPlural(rows, kRowsOf).data(),
+                               static_cast<int>(RussianPlural(rows, kRowsOf).size())));
+}
+
+int64_t RowsOf(const std::vector<StringGrid::CellEdit>& edits) {
+    if (edits.empty()) return 0;
+    int32_t top = edits.front().row;
+    int32_t bottom = top;
+    for (const auto& e : edits) {
+        top = std::min(top, e.row);
+        bottom = std::max(bottom, e.row);
+    }
+    return int64_t{bottom} - top + 1;
+}
+
+}  // namespace
+
+/// One step: either the texts before and after a replace, or the cells a
+/// typed text or a paste changed.
+class HistoryStep : public QUndoCommand {
+public:
+    HistoryStep(InputHistory& history, const QString& label, FormTexts before, FormTexts after)
+        : QUndoCommand(label),
+          history_(history),
+          before_(std::move(before)),
+          after_(std::move(after)) {}
+    HistoryStep(InputHistory& history, const QString& label,
+                std::vector<StringGrid::CellEdit> edits)
+        : QUndoCommand(label), history_(history), edits_(std::move(edits)) {}
+
+    void undo() override { apply(true); }
+    void redo() override {
+        // Pushed once the change is made: the first redo is that change.
+        if (done_) apply(false);
+        done_ = true;
+    }
+
+private:
+    void apply(bool back) {
+        history_.replaying_ = true;
+        TForm2& window = history_.window_;
+        if (before_) {
+            window.setTexts(back ? *before_ : *after_);
+        } else {
+            CellTable& table = window.inputTable();
+            for (const auto& e : edits_) table.SetCell(e.col, e.row, back ? e.before : e.after);
+            if (!edits_.empty()) window.showInputCell(edits_.front().col, edits_.front().row);
+        }
+        history_.replaying_ = false;
+    }
+
+    InputHistory& history_;
+    std::optional<FormTexts> before_;
+    std::optional<FormTexts> after_;
+    std::vector<StringGrid::CellEdit> edits_;
+    bool done_ = false;
+};
+
+InputHistory::InputHistory(TForm2& window) : QObject(&window), window_(window) {}
+
+void InputHistory::record(const QString& label, const std::function<void()>& change) {
+    if (replaying_ || beforePaste_) {
+        change();
+        return;
+    }
+    FormTexts before = window_.texts();
+    change();
+    FormTexts after = window_.texts();
+    if (after != before)
+        stack_.push(new HistoryStep(*this, label, std::move(before), std::move(after)));
+}
+
+void InputHistory::pasteGrows() {
+    if (!replaying_ && !beforePaste_) beforePaste_ = window_.texts();
+}
+
+void InputHistory::cellsEdited(const std::vector<StringGrid::CellEdit>& edits, bool pasted) {
+    if (replaying_) return;
+    const QString label = pasted ? PasteLabel(RowsOf(edits)) : QStringLiteral("ввод в ячейку");
+    if (beforePaste_) {
+        FormTexts before = std::move(*beforePaste_);
+        beforePaste_.reset();
+        FormTexts after = window_.texts();
+        if (after != before)
+            stack_.push(new HistoryStep(*this, label, std::move(before), std::move(after)));
+        return;
+    }
+    if (!edits.empty()) stack_.push(new HistoryStep(*this, label, edits));
+}
+
+void InputHistory::undo() {
+    if (!window_.isRunning()) stack_.undo();
+}
+
+void InputHistory::redo() {
+    if (!window_.isRunning()) stack_.redo();
+}
+
+}  // namespace torv
