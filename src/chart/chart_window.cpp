@@ -369,6 +369,7 @@ std::optional<QString> ChartWindow::saveImage(const QString& path) {
 }
 
 void ChartWindow::copyImage() {
+    if (!record_ || (pictureCheck_ && !pictureCheck_())) return;
     if (record_) CopyPlotImage(*currentPlot());
 }
 
@@ -387,6 +388,7 @@ void ChartWindow::resetView() {
 }
 
 void ChartWindow::saveImageAs() {
+    if (!record_ || (pictureCheck_ && !pictureCheck_())) return;
     if (!record_) return;
     static const QString kNames[] = {QStringLiteral("прогноз"), QStringLiteral("спектр"),
                                      QStringLiteral("событие")};

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,6 +72,10 @@ public:
     /// The line shown above the views while the window's inputs changed
     /// since the run shown (empty: none), with «Пересчитать».
     void setInputsChanged(const QString& note);
+    /// Asked before a picture of a view is saved or copied: false keeps it
+    /// back (the inputs changed since the run, say, and the user cancelled).
+    /// A run it starts may show a new record before the picture is made.
+    void setPictureCheck(std::function<bool()> check) { pictureCheck_ = std::move(check); }
     NoteBar* changedNote() const { return changedNote_; }
     /// True while the one-line "no run yet" stands in for the views.
     bool showsNoRun() const;
@@ -103,6 +108,7 @@ signals:
 
 private:
     RegionalSettings settings_;
+    std::function<bool()> pictureCheck_;
     struct FitResult {
         std::shared_ptr<const RunRecord> record;
         std::optional<HistoryFit> fit;

@@ -31,6 +31,7 @@
 #include <optional>
 
 #include "text/text_conversions.h"
+#include "chart/chart_window.h"
 #include "chart/local_path.h"
 #include "files/session_file.h"
 #include "files/session_format.h"
@@ -447,8 +448,23 @@ private slots:
         saveAnswers_ << dir_.filePath("old.csv");
         press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(asked, 1);
-        QVERIFY(QFile::exists(dir_.filePath("old.csv")));
         QCOMPARE(form_->session().Record()->rows.size(), std::size_t{4});
+        // The old results keep their own source and rows, in every export.
+        saveFilter_ = "Календарь iCalendar (*.ics)";
+        saveAnswers_ << dir_.filePath("old.ics");
+        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(asked, 2);
+        QFile csv(dir_.filePath("old.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll().count('\n'),
+                 static_cast<qsizetype>(form_->session().Record()->events.size() + 1));
+        QFile ics(dir_.filePath("old.ics"));
+        QVERIFY(ics.open(QIODevice::ReadOnly));
+        const QString calendar = QString::fromUtf8(ics.readAll());
+        QVERIFY(calendar.contains("A.csv") && !calendar.contains("B.csv"));
+        QVERIFY(calendar.contains("4 строки"));
+        saveFilter_ = "Текст CSV (*.csv)";
+        asked = 1;
 
         answer = RunChanges::Choice::Cancel;
         const int dialogs = saveDialogs_;
@@ -458,6 +474,19 @@ private slots:
         testing::FeaturesOf(*form_).report.action()->trigger();
         QCOMPARE(asked, 3);
         QCOMPARE(saveDialogs_, dialogs);
+        // So do the chart window's pictures.
+        testing::FeaturesOf(*form_).chart.open();
+        ChartWindow* chart = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* c = qobject_cast<ChartWindow*>(w)) chart = c;
+        }
+        QVERIFY(chart);
+        press(chart, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(asked, 4);
+        press(chart, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(asked, 5);
+        chart->close();
+        asked = 3;
 
         answer = RunChanges::Choice::Rerun;
         saveAnswers_ << dir_.filePath("new.csv");

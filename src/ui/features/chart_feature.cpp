@@ -49,6 +49,7 @@ void ChartFeature::open() {
             if (report_) report_();
         });
         connect(chart_.get(), &ChartWindow::rerunRequested, this, [this] { choose([] {}); });
+        chart_->setPictureCheck([this] { return !changes_ || changes_->readyToSave(); });
         connect(chart_.get(), &ChartWindow::thresholdChosen, this, [this](double threshold) {
             choose([this, threshold] {
                 window_.setThresholdText(ShortestNumberText(threshold, window_.settings()));
