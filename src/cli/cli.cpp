@@ -18,6 +18,7 @@
 #include "form/empty_result.h"
 #include "form/error_text.h"
 #include "form/run_form.h"
+#include "form/work_document.h"
 #include "form/same_day.h"
 #include "text/table_headers.h"
 #include "hindcast_output.h"
@@ -192,11 +193,19 @@ std::string RunText(const CliOptions& options, const RunForm& form) {
     return std::move(text).str();
 }
 
-/// What exports and reports say of the run.
+/// Where the rows come from: the session or table file, or standard input.
+InputOrigin OriginOf(const CliOptions& options) {
+    if (!options.sessionFile.empty())
+        return {InputOrigin::Session,
+                files::PathText(files::PathFromText(options.sessionFile).filename())};
+    if (options.file.empty() || options.file == "-") return {InputOrigin::StandardInput, {}};
+    return {InputOrigin::Table, files::PathText(files::PathFromText(options.file).filename())};
+}
+
+/// What exports and reports say of the run: every output names its source
+/// alike.
 files::RunFacts RunFactsOf(const CliOptions& options) {
-    const std::string& source = !options.sessionFile.empty() ? options.sessionFile : options.file;
-    return {source == "-" ? std::string() : files::PathText(files::PathFromText(source).filename()),
-            TORV_VERSION};
+    return {OriginText(OriginOf(options)), TORV_VERSION};
 }
 
 /// The picture and the export of a completed run; the status.

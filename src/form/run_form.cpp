@@ -71,7 +71,16 @@ void WriteResultRows(const RunRecord& record, CellTable& result, const RegionalS
 }
 
 RunForm::RunForm(RegionalSettings settings, RunSessionOptions options)
-    : settings_(std::move(settings)), session_(options) {}
+    : settings_(std::move(settings)), session_(options) {
+    // The table goes with the form, and the form cannot be copied or moved.
+    input_.AddListener([this](CellTable::Change) { ++revision_; });
+}
+
+void RunForm::SetField(std::string& field, std::string text) {
+    if (field == text) return;
+    field = std::move(text);
+    ++revision_;
+}
 
 void RunForm::WriteTableHeaders() {
     for (int col = 0; col < 2; ++col) input_.SetCell(col, 0, std::string(kInputHeaders[col]));
@@ -81,6 +90,7 @@ void RunForm::WriteTableHeaders() {
 
 void RunForm::ConfirmInputCount(std::string_view countText) {
     const int32_t n = ParseIntegerText(countText);
+    if (inputCount_ != n) ++revision_;
     inputCount_ = n;
     // n + 1 in two's complement: 2147483647 wraps to the smallest Int32.
     input_.SetRowCount(static_cast<int32_t>(static_cast<uint32_t>(n) + 1u));
@@ -177,21 +187,22 @@ void RunForm::SetTexts(const FormTexts& texts) {
     } else {
         // Never confirmed: the table as a new form has it, so that no count
         // of the texts replaced stays behind for a run to read.
+        if (inputCount_ != 0) ++revision_;
         inputCount_ = 0;
         input_.SetRowCount(kStartRowCount);
     }
-    count_ = texts.count;
+    SetField(count_, texts.count);
     for (const FormRow& row : texts.rows) {
         input_.SetCell(0, row.row, row.date);
         input_.SetCell(1, row.row, row.value);
     }
-    endDate_ = texts.endDate;
-    threshold_ = texts.threshold;
+    SetField(endDate_, texts.endDate);
+    SetField(threshold_, texts.threshold);
 }
 
 void RunForm::SetInputRows(const std::vector<RowTexts>& rows) {
     ClearInputRows();
-    count_ = std::to_string(rows.size());
+    SetField(count_, std::to_string(rows.size()));
     ConfirmInputCount(count_);
     int32_t r = 0;
     for (const RowTexts& row : rows) {

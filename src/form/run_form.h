@@ -58,9 +58,14 @@ public:
     const std::string& CountText() const { return count_; }
     const std::string& EndDateText() const { return endDate_; }
     const std::string& ThresholdText() const { return threshold_; }
-    void SetCountText(std::string text) { count_ = std::move(text); }
-    void SetEndDateText(std::string text) { endDate_ = std::move(text); }
-    void SetThresholdText(std::string text) { threshold_ = std::move(text); }
+    void SetCountText(std::string text) { SetField(count_, std::move(text)); }
+    void SetEndDateText(std::string text) { SetField(endDate_, std::move(text)); }
+    void SetThresholdText(std::string text) { SetField(threshold_, std::move(text)); }
+
+    /// Advances with every change of a field or of the input table (a cell,
+    /// its row count), whoever made it: what a result was computed from is
+    /// told by the revision it started at.
+    uint64_t Revision() const { return revision_; }
 
     /// The header texts of the three tables, into their row 0.
     void WriteTableHeaders();
@@ -116,6 +121,7 @@ public:
     void SetInputRows(const std::vector<RowTexts>& rows);
 
 private:
+    void SetField(std::string& field, std::string text);
     void ClearInputRows();
     /// A run whose rows `readRows` appends to the input it is given.
     void RunReading(const std::function<void(RunInput&, const TextContext&)>& readRows,
@@ -134,6 +140,7 @@ private:
     std::string threshold_;
     int32_t inputCount_ = 0;
     TextPlace failedText_;
+    uint64_t revision_ = 0;
 };
 
 /// The end-date and threshold texts of a run converted, in the window's

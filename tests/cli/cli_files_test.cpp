@@ -292,6 +292,35 @@ TEST(CliFiles, SessionAndExportErrors) {
     }
 }
 
+// Every output with the run's parameters names the rows' source alike:
+// the file's name, the session's, or standard input.
+TEST(CliFiles, OutputsNameTheirSource) {
+    std::ifstream in(kExample);
+    const std::string rows((std::istreambuf_iterator<char>(in)), {});
+    const fs::path session = WriteTemp("source.torv", files::SessionToJson(ExampleSession()));
+    const fs::path calendar = fs::path(::testing::TempDir()) / "source.ics";
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string source;
+    } cases[] = {
+        {With(kTexts, {kExample}), "", "events.tsv"},
+        {With(kTexts, {"-"}), rows, "стандартный ввод"},
+        {{"--session", session.string()}, "", session.filename().string()},
+    };
+    for (const auto& c : cases) {
+        fs::remove(calendar);
+        const auto r = RunTool(With(c.args, {"--export", calendar.string()}), c.input);
+        ASSERT_EQ(r.status, 0) << r.err;
+        // Long lines of a calendar go on in lines that start with a blank.
+        std::string written = ReadText(calendar);
+        for (std::size_t at; (at = written.find("\r\n ")) != std::string::npos;)
+            written.erase(at, 3);
+        EXPECT_NE(written.find("Источник: " + c.source), std::string::npos) << c.source;
+        EXPECT_EQ(written.find("введено в окне"), std::string::npos) << c.source;
+    }
+}
+
 TEST(CliFiles, ExportBesidesTheNormalOutput) {
     const auto plain = RunTool(With(kTexts, {kExample}));
     for (const char* name : {"results.csv", "results.xlsx"}) {

@@ -51,8 +51,6 @@ QString WithSuffix(const QString& path, const QString& suffix) {
 
 FileActions::FileActions(TForm2& window) : window_(window), memory_(ImportMemory::InDataFolder()) {
     setObjectName("FileActions");
-    // What is saved of a run names the file its rows came from then.
-    connect(&window, &TForm2::runStarted, this, [this] { runSourcePath_ = sourcePath_; });
     auto action = [&](const QString& text, QKeySequence key, void (FileActions::*slot)()) {
         auto* a = new QAction(text, &window);
         a->setShortcut(key);
@@ -192,7 +190,8 @@ bool FileActions::openFile(const QString& path) {
     } else {
         apply();
     }
-    sourcePath_ = path;
+    window_.document().SetOrigin({opened.session ? InputOrigin::Session : InputOrigin::Table,
+                                  name.toStdString()});
     return true;
 }
 
@@ -209,9 +208,8 @@ bool FileActions::saveSessionTo(const QString& path) {
 }
 
 files::RunFacts FileActions::runFacts() const {
-    return {runSourcePath_.isEmpty() ? std::string()
-                                     : QFileInfo(runSourcePath_).fileName().toStdString(),
-            TORV_VERSION};
+    const auto& basis = window_.document().RunBasis();
+    return {basis ? OriginText(basis->origin) : std::string(), TORV_VERSION};
 }
 
 bool FileActions::exportResultsTo(const QString& path) {

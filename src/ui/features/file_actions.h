@@ -95,10 +95,8 @@ private:
     ImportChooser importChooser_;
     /// The columns chosen for the headers of tables imported before.
     ImportMemory memory_;
-    /// The file the window's rows were last opened from, and the one they
-    /// came from when the latest run started.
-    QString sourcePath_;
-    QString runSourcePath_;
+    /// The session file the window's texts were last opened from or saved
+    /// to, which «Сохранить» writes again.
     QString sessionPath_;
     QAction* open_;
     QAction* save_;

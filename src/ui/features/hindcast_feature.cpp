@@ -1,7 +1,6 @@
 #include "ui/features/hindcast_feature.h"
 
 #include <QAction>
-#include <QLineEdit>
 
 #include "calc/base/errors.h"
 #include "ui/features/run_changes.h"
@@ -26,12 +25,15 @@ void HindcastFeature::open() {
         hindcast_ = std::make_unique<HindcastWindow>(
             window_.settings(), [this](const std::string& threshold, TextPlace* place) {
                 RunInput input = window_.form().ReadInput(Today(), threshold, nullptr, place);
-                if (changes_) checkRevision_ = changes_->revision();
+                window_.document().CheckStarting();
                 checkAt_ = QDateTime::currentDateTime();
                 checkRows_ = static_cast<int64_t>(input.rows.size());
                 return input;
             });
-        connect(hindcast_.get(), &HindcastWindow::finished, this, &HindcastFeature::showChanges);
+        connect(hindcast_.get(), &HindcastWindow::finished, this, [this](bool completed) {
+            window_.document().CheckEnded(completed);
+            showChanges();
+        });
         // The main window's close ends the program with this window open.
         hindcast_->setAttribute(Qt::WA_QuitOnClose, false);
         connect(hindcast_.get(), &HindcastWindow::failed, this,
@@ -50,7 +52,7 @@ void HindcastFeature::open() {
         period = EndDayIndex(input.endDate) - RowDayIndex(input.rows.back().dateTime);
     } catch (const Error&) {
     }
-    hindcast_->takeFields(window_.Edit3->text(), period);
+    hindcast_->takeFields(QString::fromStdString(window_.form().ThresholdText()), period);
     hindcast_->show();
     hindcast_->raise();
     hindcast_->activateWindow();
@@ -63,8 +65,8 @@ void HindcastFeature::setRunChanges(RunChanges* changes) {
 
 void HindcastFeature::showChanges() {
     if (!hindcast_) return;
-    const bool changed = changes_ && hindcast_->result() && !hindcast_->running() &&
-                         changes_->revision() != checkRevision_;
+    const bool changed =
+        hindcast_->result() && !hindcast_->running() && window_.document().ChangedSinceCheck();
     hindcast_->setInputsChanged(
         changed ? RunChanges::ChangedNote(QStringLiteral("Показана проверка"), checkAt_, checkRows_)
                 : QString());

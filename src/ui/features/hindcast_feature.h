@@ -39,7 +39,6 @@ private:
     std::unique_ptr<HindcastWindow> hindcast_;
     RunChanges* changes_ = nullptr;
     /// What the check shown read: the inputs' revision, when, how many rows.
-    uint64_t checkRevision_ = 0;
     QDateTime checkAt_;
     int64_t checkRows_ = 0;
 };

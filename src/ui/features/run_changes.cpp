@@ -12,18 +12,21 @@ RunChanges::RunChanges(TForm2& window) : window_(window) {
     // The table outlives this object only while the window is destroyed.
     QPointer<RunChanges> self(this);
     window.inputTable().AddListener([self](CellTable::Change) {
-        if (self) self->advance();
+        if (self) self->changed();
     });
-    connect(&window, &TForm2::fieldChanged, this, &RunChanges::advance);
-    connect(&window, &TForm2::runStarted, this, [this] { runRevision_ = revision_; });
-    connect(&window, &TForm2::runFinished, this, &RunChanges::changedSinceRunChanged);
+    connect(&window, &TForm2::fieldChanged, this, &RunChanges::changed);
+    connect(&window, &TForm2::runFinished, this, [this] {
+        changedBefore_ = changedSinceRun();
+        emit changedSinceRunChanged();
+    });
 }
 
-void RunChanges::advance() {
-    const bool was = changedSinceRun();
-    ++revision_;
+void RunChanges::changed() {
     emit inputsChanged();
-    if (!was) emit changedSinceRunChanged();
+    if (const bool now = changedSinceRun(); now != changedBefore_) {
+        changedBefore_ = now;
+        emit changedSinceRunChanged();
+    }
 }
 
 QString RunChanges::changedNote() const {
@@ -47,7 +50,7 @@ QString RunChanges::ChangedNote(const QString& shown, const QDateTime& at, int64
 }
 
 bool RunChanges::changedSinceRun() const {
-    return window_.session().Record() && revision_ != runRevision_;
+    return window_.document().ChangedSinceRun();
 }
 
 bool RunChanges::readyToSave() {

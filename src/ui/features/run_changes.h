@@ -11,9 +11,9 @@ namespace torv {
 class TForm2;
 
 /// Whether the window's inputs changed after the run its record holds, so
-/// that old results are not saved as if they were the inputs': every typed
-/// cell, field, count or opened file advances the inputs' revision, and a
-/// run keeps the revision it started from.
+/// that old results are not saved as if they were the inputs' (the
+/// window's document keeps the revision each result started from), and the
+/// question before saving such results.
 class RunChanges : public QObject {
     Q_OBJECT
 
@@ -22,8 +22,6 @@ public:
 
     /// The window's inputs changed after the record's run started.
     bool changedSinceRun() const;
-    /// The inputs' revision: it advances with every change of them.
-    uint64_t revision() const { return revision_; }
     /// The line a window showing the record's run gives while the inputs
     /// changed since: «Показан расчёт от 14:02 по 171 строке; данные с тех
     /// пор изменены». Empty when they did not.
@@ -49,11 +47,11 @@ signals:
     void inputsChanged();
 
 private:
-    void advance();
+    void changed();
 
     TForm2& window_;
-    uint64_t revision_ = 0;
-    uint64_t runRevision_ = 0;
+    /// changedSinceRun() as last told.
+    bool changedBefore_ = false;
     std::function<Choice()> answer_;
 };
 

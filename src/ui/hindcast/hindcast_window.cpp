@@ -294,14 +294,15 @@ void HindcastWindow::start() {
         startButton_->setEnabled(true);
         cancelButton_->setEnabled(false);
         progress_->setVisible(false);
-        if (outcome.result) {
+        const bool completed = outcome.result.has_value();
+        if (completed) {
             showResult(std::move(*outcome.result), options.toleranceDays);
         } else {
             summary_->setText(outcome.cancelled ? QStringLiteral("Проверка отменена.")
                                                 : Q(ErrorBoxText(outcome.failure)));
             if (!outcome.cancelled) emit failed(summary_->text());
         }
-        emit finished();
+        emit finished(completed);
     });
     // The worker holds only what it shares with the window, so that a
     // window closed meanwhile loses nothing it needs.

@@ -83,7 +83,9 @@ public:
     std::optional<QString> exportTable(const QString& path) const;
 
 signals:
-    void finished();
+    /// A check ended: with a new result when `completed`; cancelled or
+    /// failed, the result shown before stays.
+    void finished(bool completed);
     void failed(const QString& message);
     /// «Применить»: the chosen threshold as the main window's field takes it.
     void thresholdApplied(const QString& threshold);

@@ -74,7 +74,7 @@ double ScreenScale() {
 TForm2::TForm2(RegionalSettings settings, RunSessionOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      form_(std::move(settings), options) {
+      document_(std::move(settings), options) {
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Form2"));
     setFont(WindowFont());
@@ -245,6 +245,7 @@ void TForm2::Button1Click() {
     if (running_) return;
     running_ = true;
     StringGrid3->setNote({});
+    document_.RunStarting();
     emit runStarted();
     auto offThread = [this](const std::function<void()>& phases) {
         RunOffThread(phases, form_.Session(), this, quietMs_);
@@ -268,6 +269,7 @@ void TForm2::Button1Click() {
         const auto empty = EmptyResultText(*form_.Session().Record(), settings());
         StringGrid3->setNote(empty ? QString::fromStdString(*empty) : QString());
     }
+    document_.RunEnded(form_.Session().RecordIsLatest());
     emit runFinished(form_.Session().RecordIsLatest());
     if (closeAfterRun_) close();
 }

@@ -8,6 +8,7 @@
 #include "calc/run/run_session.h"
 #include "text/regional_settings.h"
 #include "form/run_form.h"
+#include "form/work_document.h"
 
 class QAction;
 class QLineEdit;
@@ -34,6 +35,10 @@ public:
     /// The window's texts and tables without the widgets, and the
     /// calculation behind them.
     RunForm& form() { return form_; }
+    /// The form with where its rows came from and what its results were
+    /// computed from.
+    WorkDocument& document() { return document_; }
+    const WorkDocument& document() const { return document_; }
     const RunForm& form() const { return form_; }
     RunSession& session() { return form_.Session(); }
     const RunSession& session() const { return form_.Session(); }
@@ -126,7 +131,8 @@ private:
     /// Puts the focus on the field or cell whose text ended the run.
     void showFailedText();
 
-    RunForm form_;
+    WorkDocument document_;
+    RunForm& form_ = document_.Form();
     InputHistory* history_;
     /// The rows of which several fall on one day that the user chose to
     /// run anyway.
