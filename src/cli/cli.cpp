@@ -12,8 +12,10 @@
 #include "conversion_hint.h"
 #include "file_input.h"
 #include "files/import/event_table.h"
+#include "files/opened_input.h"
 #include "files/path_text.h"
 #include "files/result_export.h"
+#include "files/session_format.h"
 #include "files/session_settings.h"
 #include "form/empty_result.h"
 #include "form/error_text.h"
@@ -67,8 +69,22 @@ std::optional<CliInputs> ReadInputs(const CliOptions& options, std::istream& in,
         err << "torv-cli: " << readError << "\n";
         return std::nullopt;
     }
-    if (ReadsEventTable(options, *data, {inputs.settings, today})) {
-        auto events = ReadEventTableFile(*data, options, {inputs.settings, today});
+    // A session or a table, told by the content as the window tells it.
+    const TextContext context{inputs.settings, today};
+    if (files::LooksLikeSession(*data) || ReadsEventTable(options, *data, context)) {
+        auto opened = files::OpenInput(files::PathFromText(options.file.empty() ? "-" : options.file),
+                                       *data, {.text = {}, .sheet = options.sheet});
+        if (!opened) {
+            err << "torv-cli: " << opened.error() << "\n";
+            return std::nullopt;
+        }
+        if (opened->session) {
+            inputs.settings = options.settingsFlags.Over(opened->session->settings);
+            inputs.session =
+                files::InCurrentSettings(std::move(*opened->session), inputs.settings, today);
+            return inputs;
+        }
+        auto events = EventsOfTable(opened->table->table, options, context);
         if (!events) {
             err << "torv-cli: " << events.error() << "\n";
             return std::nullopt;
@@ -288,6 +304,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
 
     const std::optional<CliInputs> inputs = ReadInputs(options, in, err, defaults, today);
     if (!inputs) return kExitUsage;
+    if (const auto missing = inputs->session ? std::nullopt : MissingRunFields(options)) {
+        err << "torv-cli: " << *missing << "\n" << UsageText();
+        return kExitUsage;
+    }
 
     RunForm form(inputs->settings,
                  {.threads = options.threads,

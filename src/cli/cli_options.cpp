@@ -235,6 +235,13 @@ std::string VersionText() {
     return "torv-cli " TORV_VERSION "\n";
 }
 
+std::optional<std::string> MissingRunFields(const CliOptions& options) {
+    if (!options.endDate) return "нужен параметр --end-date";
+    if (!options.threshold && options.thresholds.empty())
+        return "нужен параметр --threshold или --thresholds";
+    return std::nullopt;
+}
+
 std::string UsageText() {
     return "Использование: torv-cli --end-date ДАТА --threshold ПОРОГ [ПАРАМЕТРЫ] [ФАЙЛ]\n"
            "          или: torv-cli --session ФАЙЛ.torv [ПАРАМЕТРЫ]\n"
@@ -446,11 +453,10 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
         return UsageError{"--thresholds: нужен хотя бы один порог"};
     }
     options.plotSize = ParsePlotSize(plotSize);
-    if (options.sessionFile.empty()) {
-        if (!options.endDate) return UsageError{"нужен параметр --end-date"};
-        if (!options.threshold && thresholdList.empty()) {
-            return UsageError{"нужен параметр --threshold или --thresholds"};
-        }
+    // A named FILE may be a session, which brings the fields: known once
+    // it is read. Standard input is not waited for when they are missing.
+    if (options.sessionFile.empty() && (options.file.empty() || options.file == "-")) {
+        if (auto missing = MissingRunFields(options)) return UsageError{std::move(*missing)};
     }
     if (!inputFormat.empty()) {
         options.inputFormat = inputFormat == "csv" ? InputFormat::Csv : InputFormat::Tsv;

@@ -108,6 +108,10 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args);
 /// The usage lines printed below a usage error.
 std::string UsageText();
 
+/// What a run needs that neither the options nor a session give: the end
+/// date and a threshold; nothing when both are given.
+std::optional<std::string> MissingRunFields(const CliOptions& options);
+
 /// What --version prints.
 std::string VersionText();
 

@@ -66,13 +66,10 @@ bool ReadsEventTable(const CliOptions& options, std::string_view bytes,
            files::LooksLikeWorkbook(bytes) || StartsWithHeader(bytes, context);
 }
 
-files::Result<files::ImportedEvents> ReadEventTableFile(std::string_view bytes,
-                                                        const CliOptions& options,
-                                                        const TextContext& context) {
+files::Result<files::ImportedEvents> EventsOfTable(const files::SourceTable& table,
+                                                   const CliOptions& options,
+                                                   const TextContext& context) {
     const std::string notImported(files::kTableNotImported);
-    auto source = files::ReadTableSource(bytes, {.text = {}, .sheet = options.sheet});
-    if (!source) return files::Failure{source.error()};
-    const files::SourceTable& table = source->table;
     files::ColumnGuess guess = files::GuessColumns(table, context);
     files::ColumnChoice& choice = guess.choice;
     const auto names = files::ColumnNames(table, choice.headerRows);

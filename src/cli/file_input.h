@@ -28,12 +28,12 @@ std::string SessionCountText(const FormTexts& session);
 bool ReadsEventTable(const CliOptions& options, std::string_view bytes,
                      const TextContext& context);
 
-/// The events of a table, the columns guessed as in the window's import
-/// dialog, or given by --date-column, --time-column, --value-column (a
-/// number from 1 or a header's text), from the sheet --sheet names. Refused
-/// when the value column is not clear, with the columns listed.
-files::Result<files::ImportedEvents> ReadEventTableFile(std::string_view bytes,
-                                                        const CliOptions& options,
-                                                        const TextContext& context);
+/// The events of a table's cells, the columns guessed as in the window's
+/// import dialog, or given by --date-column, --time-column, --value-column
+/// (a number from 1 or a header's text). Refused when the value column is
+/// not clear, with the columns listed.
+files::Result<files::ImportedEvents> EventsOfTable(const files::SourceTable& table,
+                                                   const CliOptions& options,
+                                                   const TextContext& context);
 
 }  // namespace torv::cli

@@ -14,6 +14,7 @@
 #include "cli.h"
 #include "cli_test_support.h"
 #include "files/session_format.h"
+#include "support/hostile_files.h"
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,6 +57,75 @@ std::string ExampleAsCsv() {
                value + "\"\r\n";
     }
     return csv;
+}
+
+/// The example's rows as (date, value) texts.
+std::vector<std::pair<std::string, std::string>> ExampleRows() {
+    std::ifstream in(kExample);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        const auto tab = line.find('\t');
+        rows.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+    return rows;
+}
+
+/// The example as a workbook whose header names the value column `Mw`
+/// beside a column of depths: the dates as texts, the numbers as numbers.
+std::string ExampleAsXlsx() {
+    std::string sheet = "<worksheet><sheetData><row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v>"
+                        "</c><c t=\"s\"><v>2</v></c></row>";
+    int depth = 3;
+    for (const auto& [date, value] : ExampleRows()) {
+        std::string number = value;
+        for (char& c : number) c = c == ',' ? '.' : c;
+        sheet += "<row><c t=\"inlineStr\"><is><t>" + date + "</t></is></c><c><v>" + number +
+                 "</v></c><c><v>" + std::to_string(depth += 10) + "</v></c></row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    return torv::testing::XlsxWith(
+        sheet, "<sst><si><t>Дата</t></si><si><t>Mw</t></si><si><t>Глубина, км</t></si></sst>");
+}
+
+// The tables a user opens in the window, given to torv-cli as FILE: each
+// runs as the rows typed in, its columns guessed as the import dialog
+// guesses them (a magnitude header names the values beside other numbers),
+// and a session is told by its content.
+TEST(CliFiles, HeadedTablesRunWithTheWindowsGuess) {
+    const auto typed = RunTool(With(kTexts, {kExample}));
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    std::string headedTsv = "Дата\tЗначение\n";
+    std::string catalogue = "№;Дата;ML;Глубина, км\r\n";
+    int n = 0;
+    for (const auto& [date, value] : ExampleRows()) {
+        ++n;
+        headedTsv += date + "\t" + value + "\n";
+        catalogue += std::to_string(n) + ";" + date + ";\"" + value + "\";" +
+                     std::to_string(10 * n + 3) + "\r\n";
+    }
+    FormTexts session;
+    session.endDate = "31.12.2025";
+    session.threshold = "5";
+    session.confirmedCount = n;
+    session.count = std::to_string(n);
+    int r = 0;
+    for (const auto& [date, value] : ExampleRows()) session.rows.push_back({++r, date, value});
+    const struct {
+        const char* name;
+        std::string content;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"headed.tsv", headedTsv, kTexts},
+        {"catalogue.csv", catalogue, kTexts},
+        {"magnitudes.xlsx", ExampleAsXlsx(), kTexts},
+        {"session.json", files::SessionToJson(session), {}},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = WriteTemp(c.name, c.content);
+        const auto run = RunTool(With(c.args, {file.string()}));
+        EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, typed.out) << c.name;
+    }
 }
 
 TEST(CliFiles, AnImportedTableRunsAsTheTypedRows) {

@@ -21,6 +21,7 @@
 #include "files/file_messages.h"
 #include "files/import/event_table.h"
 #include "files/import/table_source.h"
+#include "files/opened_input.h"
 #include "files/result_export.h"
 #include "files/session_file.h"
 #include "files/session_format.h"
@@ -95,23 +96,15 @@ OpenedFile ReadOpenedFile(const std::filesystem::path& file) {
             opened.failure = bytes.error();
             return opened;
         }
-        const std::string notOpened = "Файл " + files::QuotedFileName(file) + " не открыт.\n";
-        if (files::LooksLikeSession(*bytes)) {
-            auto session = files::SessionFromFileBytes(file, *bytes);
-            if (!session) {
-                opened.failure = notOpened + session.error();
-            } else {
-                opened.session = std::move(session).value();
-            }
+        auto input = files::OpenInput(file, *bytes);
+        if (!input) {
+            opened.failure = "Файл " + files::QuotedFileName(file) + " не открыт.\n" + input.error();
             return opened;
         }
-        auto table = files::ReadTableSource(*bytes, {});
-        if (!table) {
-            opened.failure = notOpened + table.error();
-            return opened;
-        }
-        opened.table = std::move(table).value();
-        opened.bytes = std::make_shared<const std::string>(std::move(bytes).value());
+        opened.session = std::move(input->session);
+        opened.table = std::move(input->table);
+        if (opened.table)
+            opened.bytes = std::make_shared<const std::string>(std::move(bytes).value());
         return opened;
     } catch (const std::bad_alloc&) {
         return {{},
