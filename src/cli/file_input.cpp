@@ -70,9 +70,9 @@ files::Result<files::ImportedEvents> ReadEventTableFile(std::string_view bytes,
                                                         const CliOptions& options,
                                                         const TextContext& context) {
     const std::string notImported(files::kTableNotImported);
-    auto source = files::ReadTableSource(bytes, {.text = {}, .sheet = options.sheet});
+    auto source = files::OpenTable(bytes, {.text = {}, .sheet = options.sheet});
     if (!source) return files::Failure{source.error()};
-    const files::SourceTable& table = source->table;
+    const files::FileCells& table = source->table;
     files::ColumnGuess guess = files::GuessColumns(table, context);
     files::ColumnChoice& choice = guess.choice;
     const auto names = files::ColumnNames(table, choice.headerRows);

@@ -20,7 +20,7 @@
 #include "files/file_bytes.h"
 #include "files/file_messages.h"
 #include "files/import/event_table.h"
-#include "files/import/table_source.h"
+#include "files/import/opened_table.h"
 #include "files/result_export.h"
 #include "files/session_file.h"
 #include "files/session_format.h"
@@ -84,7 +84,7 @@ namespace {
 /// neither.
 struct OpenedFile {
     std::optional<FormTexts> session;
-    std::optional<files::TableSource> table;
+    std::optional<files::OpenedTable> table;
     std::shared_ptr<const std::string> bytes;
     std::string failure;
 };
@@ -107,7 +107,7 @@ OpenedFile ReadOpenedFile(const std::filesystem::path& file) {
             }
             return opened;
         }
-        auto table = files::ReadTableSource(*bytes, {});
+        auto table = files::OpenTable(*bytes, {});
         if (!table) {
             opened.failure = notOpened + table.error();
             return opened;
