@@ -127,15 +127,15 @@ def breach(place, included, found, target, layers):
     """Why a file at `place` may not include `included`, found at `found` in
     `target`, or None."""
     of = f"includes {included} ({layer_name(target)})"
+    if found.startswith("tests/") and place.library is not None and not place.test:
+        return f"{of}, which only tests may"
     if place.library is not None and target.library == place.library:
         # Inside a library only its inner layers count; its tests take all of it.
         if place.test or target.rank <= place.rank:
             return None
         return f"{of}, above {layer_name(place)}"
     if target.library is None:
-        if place.library is None or place.test:
-            return None
-        return f"{of}, which only tests may"
+        return None
     allowed = layers.only.get(place.library)
     if allowed is not None and target.library not in allowed:
         return f"{of}: src/{place.library} includes only {', '.join(allowed)}"
@@ -167,7 +167,7 @@ def main():
             places[path] = place_of(path, layers)
         return places[path]
 
-    def check(path, where, through=""):
+    def check(path, where, through="", seen=()):
         """Checks the includes of `path` as if the file at `where` made them;
         the includes of the tests' shared headers count for each includer."""
         for included in quoted_includes(path):
@@ -183,8 +183,9 @@ def main():
             reason = breach(where, included, found, target, layers)
             if reason:
                 failures.append(f"{through or path}: {reason}")
-            if found.startswith("tests/support/") and where.library is not None:
-                check(found, where, f"{through or path} (through {included})")
+            if (found.startswith("tests/support/") and where.library is not None
+                    and found not in seen):
+                check(found, where, f"{through or path} (through {included})", seen + (found,))
 
     for path in files:
         where = place(path)
