@@ -66,7 +66,7 @@ bool ReadsEventTable(const CliOptions& options, std::string_view bytes,
            files::LooksLikeWorkbook(bytes) || StartsWithHeader(bytes, context);
 }
 
-files::Result<files::ImportedEvents> EventsOfTable(const files::SourceTable& table,
+files::Result<files::ImportedEvents> EventsOfTable(const files::FileCells& table,
                                                    const CliOptions& options,
                                                    const TextContext& context) {
     const std::string notImported(files::kTableNotImported);

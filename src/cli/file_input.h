@@ -32,7 +32,7 @@ bool ReadsEventTable(const CliOptions& options, std::string_view bytes,
 /// import dialog, or given by --date-column, --time-column, --value-column
 /// (a number from 1 or a header's text). Refused when the value column is
 /// not clear, with the columns listed.
-files::Result<files::ImportedEvents> EventsOfTable(const files::SourceTable& table,
+files::Result<files::ImportedEvents> EventsOfTable(const files::FileCells& table,
                                                    const CliOptions& options,
                                                    const TextContext& context);
 

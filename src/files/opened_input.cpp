@@ -16,7 +16,7 @@ Result<OpenedInput> OpenInput(const std::filesystem::path& name, std::string_vie
         opened.session = std::move(session).value();
         return opened;
     }
-    auto table = ReadTableSource(bytes, reading);
+    auto table = OpenTable(bytes, reading);
     if (!table) return Failure{table.error()};
     opened.table = std::move(table).value();
     return opened;

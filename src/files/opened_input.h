@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "files/file_result.h"
-#include "files/import/table_source.h"
+#include "files/import/opened_table.h"
 #include "text/form_texts.h"
 
 namespace torv::files {
@@ -14,7 +14,7 @@ namespace torv::files {
 /// or the cells of a table of events (CSV, TSV, text, .xlsx, .ods).
 struct OpenedInput {
     std::optional<FormTexts> session;
-    std::optional<TableSource> table;
+    std::optional<OpenedTable> table;
 };
 
 /// The input in `bytes`, read from the file `name`, as the window and

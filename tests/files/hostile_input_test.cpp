@@ -105,7 +105,7 @@ TEST(HostileWorkbooks, MergesReachEachHeaderCellOnce) {
     // characters, over 1,000 rows in order: spread over the ten rows only.
     const auto read = ReadWorkbook(LongMergedHeader(1000, nullptr), "");
     ASSERT_TRUE(read.ok()) << read.error();
-    const SourceTable& table = read->table;
+    const FileCells& table = read->table;
     const std::string header(4096, 'Z');
     ASSERT_EQ(table.rows[0].size(), kColumnsAtMost);
     EXPECT_EQ(table.rows[0][kColumnsAtMost - 1].text, header);
@@ -150,7 +150,7 @@ TEST(HostileWorkbooks, OdsSpansRepeatOnlyInTheHeaderRows) {
                 "</office:document-content>"),
         "");
     ASSERT_TRUE(read.ok()) << read.error();
-    const SourceTable& table = read->table;
+    const FileCells& table = read->table;
     ASSERT_EQ(table.rows.size(), 1000u);
     EXPECT_EQ(table.rows[9].size(), 4u);
     EXPECT_EQ(table.rows[9][3].text, "Шапка");

@@ -20,7 +20,7 @@
 #include "files/file_bytes.h"
 #include "files/import/column_guess.h"
 #include "files/import/event_table.h"
-#include "files/import/table_source.h"
+#include "files/import/opened_table.h"
 #include "files/import/workbook.h"
 #include "files/import/workbook_cells.h"
 
@@ -39,10 +39,10 @@ std::string Bytes(const fs::path& path) {
     return bytes.ok() ? *bytes : std::string();
 }
 
-SourceTable TextCells(const std::string& csv) {
-    auto source = ReadTableSource(csv, {});
+FileCells TextCells(const std::string& csv) {
+    auto source = OpenTable(csv, {});
     EXPECT_TRUE(source.ok()) << source.error();
-    return source.ok() ? source->table : SourceTable{};
+    return source.ok() ? source->table : FileCells{};
 }
 
 using Column = std::optional<std::size_t>;
@@ -242,12 +242,12 @@ TEST(Workbooks, CellsKeepWhatTheyAre) {
     ASSERT_TRUE(read.ok()) << read.error();
     // The first visible sheet.
     EXPECT_EQ(read->sheet, 1u);
-    const SourceTable& table = read->table;
+    const FileCells& table = read->table;
     ASSERT_EQ(table.rows.size(), 6u);
     EXPECT_EQ(table.lines, (std::vector<int64_t>{1, 2, 3, 5, 6, 7}));
     const auto cell = [&](std::size_t r, std::size_t c) {
         const auto& row = table.rows[r];
-        return c < row.size() ? row[c] : SourceCell{};
+        return c < row.size() ? row[c] : FileCell{};
     };
     const struct {
         std::size_t row, column;
@@ -374,7 +374,7 @@ TEST(Workbooks, OdsRepeatsSpansAndNotes) {
         "table:number-columns-repeated=\"16384\"/></table:table-row>");
     auto read = ReadWorkbook(bytes, "");
     ASSERT_TRUE(read.ok()) << read.error();
-    const SourceTable& table = read->table;
+    const FileCells& table = read->table;
     EXPECT_EQ(table.rowCount, 5);
     EXPECT_EQ(table.lines, (std::vector<int64_t>{1, 2, 1048003, 1048004, 1048005}));
     EXPECT_EQ(table.columnCount(), 4u);
@@ -461,7 +461,7 @@ TEST(Workbooks, DamagedAndProtectedWorkbooksAreRefusedClearly) {
 }
 
 TEST(ReadEvents, EventsOfOneDayCombinedIntoTheFirst) {
-    const SourceTable table = TextCells(
+    const FileCells table = TextCells(
         "Дата;Значение\n05.03.2019 10:00;1,5\n06.03.2019;2\n05.03.2019 23:00;3\n05.03.2019;0,25\n");
     const ColumnChoice columns{1, 0, kNone, 1};
     const struct {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "calc/base/errors.h"
+#include "text/errors.h"
 #include "text/text_conversions.h"
 
 namespace torv {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "calc/base/errors.h"
+#include "text/errors.h"
 #include "text/text_conversions.h"
 
 namespace torv {

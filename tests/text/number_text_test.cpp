@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "calc/base/errors.h"
-#include "calc/base/float_store.h"
+#include "text/errors.h"
 #include "text/text_conversions.h"
 
 namespace torv {
@@ -94,8 +93,7 @@ TEST(ParseNumberText, RejectedTexts) {
 TEST(ParseNumberText, BeyondDoubleRangeIsReturnedForTheStoreToReject) {
     const long double value = ParseNumberText("1E309", kComma);
     EXPECT_GT(value, static_cast<long double>(DBL_MAX));
-    EXPECT_THROW(StoreDouble(value), OverflowError);
-    EXPECT_THROW(StoreDouble(ParseNumberText("-2E308", kComma)), OverflowError);
+    EXPECT_LT(ParseNumberText("-2E308", kComma), -static_cast<long double>(DBL_MAX));
     ExpectRejected("1,19E4932", kComma);
     ExpectRejected("-1E5000", kComma);
 }

@@ -30,7 +30,7 @@ const QString kData = QStringLiteral(TORV_SOURCE_DIR "/tests/files/data/");
 
 ImportRequest RequestFor(const std::string& name, std::string bytes) {
     auto shared = std::make_shared<const std::string>(std::move(bytes));
-    auto source = files::ReadTableSource(*shared, {});
+    auto source = files::OpenTable(*shared, {});
     if (!source) qFatal("%s", source.error().c_str());
     return {QString::fromStdString(name), shared, std::move(source).value(),
             TextContext{RegionalSettings{}, kToday}};

@@ -24,8 +24,6 @@ public:
     AngleStore(const AngleStore&) = delete;
     AngleStore& operator=(const AngleStore&) = delete;
 
-    std::size_t Budget() const { return budget_; }
-
     /// Lays the tables out for a run of `rows` input rows that can find at
     /// most `maxEvents` events: the rows table holds the first rows that fit,
     /// the events table none yet. Both stay empty when the memory cannot be

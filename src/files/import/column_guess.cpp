@@ -58,7 +58,7 @@ bool NamesRunningNumber(const std::string& name) {
     return name.starts_with("№") || std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
-bool IsDateCell(const SourceCell& cell, const TextContext& context) {
+bool IsDateCell(const FileCell& cell, const TextContext& context) {
     if (cell.kind == CellKind::Date) return true;
     return cell.kind == CellKind::Text && ReadEventDate(cell.text, context).ok();
 }
@@ -80,21 +80,21 @@ bool IsTimeText(std::string_view text) {
     return i == text.size();
 }
 
-bool IsTimeCell(const SourceCell& cell) {
+bool IsTimeCell(const FileCell& cell) {
     return cell.kind == CellKind::Time || (cell.kind == CellKind::Text && IsTimeText(cell.text));
 }
 
-bool IsNumberCell(const SourceCell& cell, const RegionalSettings& settings) {
+bool IsNumberCell(const FileCell& cell, const RegionalSettings& settings) {
     if (cell.kind == CellKind::Number) return true;
     return cell.kind == CellKind::Text && ReadEventValue(cell.text, settings).ok();
 }
 
-bool IsEmpty(const SourceCell& cell) {
+bool IsEmpty(const FileCell& cell) {
     return cell.kind == CellKind::Empty || TrimBlanks(cell.text).empty();
 }
 
 /// A row of an event: a date in one cell and a number in another.
-bool IsEventRow(const std::vector<SourceCell>& row, const TextContext& context) {
+bool IsEventRow(const std::vector<FileCell>& row, const TextContext& context) {
     for (std::size_t d = 0; d < row.size(); ++d) {
         if (!IsDateCell(row[d], context)) continue;
         for (std::size_t v = 0; v < row.size(); ++v) {
@@ -133,14 +133,14 @@ std::optional<long long> WholeNumber(std::string_view text) {
     return n;
 }
 
-std::vector<ColumnContent> ContentOf(const SourceTable& table, std::size_t from,
-                                     std::size_t columns, const TextContext& context) {
+std::vector<ColumnContent> ContentOf(const FileCells& table, std::size_t from, std::size_t columns,
+                                     const TextContext& context) {
     std::vector<ColumnContent> content(columns);
     const std::size_t to = std::min(table.rows.size(), from + kSampleRows);
     for (std::size_t r = from; r < to; ++r) {
         const auto& row = table.rows[r];
         for (std::size_t c = 0; c < row.size(); ++c) {
-            const SourceCell& cell = row[c];
+            const FileCell& cell = row[c];
             if (IsEmpty(cell)) continue;
             ColumnContent& column = content[c];
             ++column.filled;
@@ -172,7 +172,7 @@ std::string QuotedList(const std::vector<std::size_t>& columns,
 
 }  // namespace
 
-std::vector<std::string> ColumnNames(const SourceTable& table, int headerRows) {
+std::vector<std::string> ColumnNames(const FileCells& table, int headerRows) {
     std::vector<std::string> names;
     const std::size_t columns = table.columnCount();
     for (std::size_t c = 0; c < columns; ++c) {
@@ -196,7 +196,7 @@ std::string ColumnList(const std::vector<std::string>& names) {
     return ListInMessage(listed, nouns::kColumn, ", ");
 }
 
-ColumnGuess GuessColumns(const SourceTable& table, const TextContext& context) {
+ColumnGuess GuessColumns(const FileCells& table, const TextContext& context) {
     ColumnGuess guess;
     ColumnChoice& choice = guess.choice;
     const auto& rows = table.rows;
@@ -212,7 +212,7 @@ ColumnGuess GuessColumns(const SourceTable& table, const TextContext& context) {
         choice.headerRows = static_cast<int>(*firstEvent);
     } else if (!rows.empty()) {
         const auto& first = rows.front();
-        const bool plainTexts = std::none_of(first.begin(), first.end(), [&](const SourceCell& c) {
+        const bool plainTexts = std::none_of(first.begin(), first.end(), [&](const FileCell& c) {
             return IsDateCell(c, context) || IsNumberCell(c, context.settings);
         });
         choice.headerRows = plainTexts ? 1 : 0;

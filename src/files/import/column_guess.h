@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "text/regional_settings.h"
-#include "files/import/source_table.h"
+#include "files/import/file_cells.h"
 
 namespace torv::files {
 
@@ -38,11 +38,11 @@ struct ColumnGuess {
 /// магнитуда, амплитуда, сила, value, magnitude, amount) or else as the only
 /// column of numbers that is no running number (1, 2, 3 ... or named №, #,
 /// n, номер, id). Never a column of running numbers.
-ColumnGuess GuessColumns(const SourceTable& table, const TextContext& context);
+ColumnGuess GuessColumns(const FileCells& table, const TextContext& context);
 
 /// The columns' names: the lowest header text above each, or
 /// "столбец N" where there is none.
-std::vector<std::string> ColumnNames(const SourceTable& table, int headerRows);
+std::vector<std::string> ColumnNames(const FileCells& table, int headerRows);
 
 /// "1 «№», 2 «Дата» ..." for messages that ask the user to choose.
 std::string ColumnList(const std::vector<std::string>& names);

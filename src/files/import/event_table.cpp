@@ -45,8 +45,8 @@ std::string BadLinesMessage(const std::vector<BadLine>& named, int64_t badCount,
 
 /// A cell past a row's end is empty: spreadsheets leave out empty cells
 /// at the end of a row.
-const SourceCell& CellAt(const std::vector<SourceCell>& row, std::size_t column) {
-    static const SourceCell kEmpty;
+const FileCell& CellAt(const std::vector<FileCell>& row, std::size_t column) {
+    static const FileCell kEmpty;
     return column < row.size() ? row[column] : kEmpty;
 }
 
@@ -89,7 +89,7 @@ Result<std::vector<ImportedRow>> CombineSameDay(std::vector<ImportedRow> rows, S
 
 }  // namespace
 
-Result<ImportedEvents> ReadEvents(const SourceTable& table, const ImportChoice& choice,
+Result<ImportedEvents> ReadEvents(const FileCells& table, const ImportChoice& choice,
                                   const TextContext& context) {
     const ColumnChoice& columns = choice.columns;
     if (!columns.date) return Failure{std::string(kTableNotImported) + "не выбран столбец дат"};
@@ -115,10 +115,10 @@ Result<ImportedEvents> ReadEvents(const SourceTable& table, const ImportChoice& 
             bad(line, "нет столбца значения");
             continue;
         }
-        const SourceCell& dateCell = CellAt(row, *columns.date);
-        const SourceCell& valueCell = CellAt(row, *columns.value);
+        const FileCell& dateCell = CellAt(row, *columns.date);
+        const FileCell& valueCell = CellAt(row, *columns.value);
         std::string dateText = dateCell.text;
-        const SourceCell* timeCell = columns.time ? &CellAt(row, *columns.time) : nullptr;
+        const FileCell* timeCell = columns.time ? &CellAt(row, *columns.time) : nullptr;
         const bool withTime = timeCell && !TrimBlanks(timeCell->text).empty();
         if (withTime) {
             const auto day = ReadEventDate(dateText, context);
@@ -157,7 +157,7 @@ Result<ImportedEvents> ReadEvents(const SourceTable& table, const ImportChoice& 
 }
 
 Result<ImportedEvents> ReadEventTable(std::string_view bytes, const TextContext& context) {
-    auto source = ReadTableSource(bytes, {});
+    auto source = OpenTable(bytes, {});
     if (!source) return Failure{source.error()};
     const ColumnGuess guess = GuessColumns(source->table, context);
     if (guess.unclear) {

@@ -8,8 +8,8 @@
 #include "text/regional_settings.h"
 #include "files/file_result.h"
 #include "files/import/column_guess.h"
-#include "files/import/source_table.h"
-#include "files/import/table_source.h"
+#include "files/import/file_cells.h"
+#include "files/import/opened_table.h"
 #include "text/form_texts.h"
 
 namespace torv::files {
@@ -52,7 +52,7 @@ struct ImportedEvents {
 /// with each, and a table of more rows than a run reads with the run's own
 /// message. Events of one day are then combined as chosen, into the first
 /// of them.
-Result<ImportedEvents> ReadEvents(const SourceTable& table, const ImportChoice& choice,
+Result<ImportedEvents> ReadEvents(const FileCells& table, const ImportChoice& choice,
                                   const TextContext& context);
 
 /// Reads a table of events from a file's bytes (CSV, TSV, text, .xlsx or

@@ -35,7 +35,7 @@ public:
     bool tooManySheets = false;
     /// Whether the sheet was found, and its cells.
     bool found = false;
-    SourceTable table;
+    FileCells table;
 
     void start(std::string_view name, const char** attributes) override {
         if (name == "table" && depthInTable_ == 0) {
@@ -111,7 +111,7 @@ public:
 private:
     void append(std::string_view text) { AppendCellText(text_, text); }
 
-    SourceCell cellRead() const {
+    FileCell cellRead() const {
         if (type_ == "float" || type_ == "percentage" || type_ == "currency") {
             if (!value_.empty()) return {CellKind::Number, value_};
         } else if (type_ == "date") {
@@ -124,7 +124,7 @@ private:
     }
 
     void endCell() {
-        SourceCell cell = cellRead();
+        FileCell cell = cellRead();
         bool spread = false;
         const std::size_t column = cells_.size() + emptyRun_;
         if (rowNumber_ + 1 <= kMergedHeaderRows && column < kColumnsAtMost) {
@@ -173,7 +173,7 @@ private:
         table.addRepeated(cells_, first, headers);
         if (headers == rowRepeats_) return;
         for (const auto& [from, count] : spreadRuns_) {
-            std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(from), count, SourceCell{});
+            std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(from), count, FileCell{});
         }
         while (!cells_.empty() && cells_.back().kind == CellKind::Empty) cells_.pop_back();
         table.addRepeated(cells_, first + headers, rowRepeats_ - headers);
@@ -187,7 +187,7 @@ private:
     int64_t rowRepeats_ = 1;
     int64_t cellRepeats_ = 1;
     std::size_t emptyRun_ = 0;
-    std::vector<SourceCell> cells_;
+    std::vector<FileCell> cells_;
     std::string type_;
     std::string value_;
     std::string text_;
@@ -199,7 +199,7 @@ private:
     /// the first column and the count.
     std::vector<std::pair<std::size_t, std::size_t>> spreadRuns_;
     /// The text of the merged header cells, by the columns they cover.
-    std::map<std::size_t, SourceCell> spans_;
+    std::map<std::size_t, FileCell> spans_;
 };
 
 }  // namespace

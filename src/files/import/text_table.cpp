@@ -25,7 +25,7 @@ Result<TextTable> ReadTextTable(std::string_view bytes, const TextReading& readi
             table.table.tooLarge = true;
             return false;
         }
-        std::vector<SourceCell> cells;
+        std::vector<FileCell> cells;
         cells.reserve(record.fields.size());
         for (const std::string& field : record.fields) {
             cells.push_back({CellKind::Text, field.substr(0, kCellTextAtMost)});
@@ -34,7 +34,7 @@ Result<TextTable> ReadTextTable(std::string_view bytes, const TextReading& readi
         return !table.table.tooLarge;
     });
     if (table.table.tooLarge) return Failure{kTableTooLarge};
-    if (syntax) table.table.unreadable = SourceTable::Unreadable{syntax->line, syntax->what};
+    if (syntax) table.table.unreadable = FileCells::Unreadable{syntax->line, syntax->what};
     return table;
 }
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "files/file_result.h"
-#include "files/import/source_table.h"
+#include "files/import/file_cells.h"
 #include "files/import/text_encoding.h"
 
 namespace torv::files {
@@ -18,7 +18,7 @@ struct TextReading {
 };
 
 struct TextTable {
-    SourceTable table;
+    FileCells table;
     TextEncoding encoding = TextEncoding::Utf8;
     char separator = ';';
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/file_result.h"
-#include "files/import/source_table.h"
+#include "files/import/file_cells.h"
 
 namespace torv::files {
 
@@ -15,7 +15,7 @@ class ZipEntries;
 
 /// One sheet of a workbook, read, and the names of all its sheets.
 struct WorkbookTable {
-    SourceTable table;
+    FileCells table;
     std::vector<std::string> sheets;
     std::size_t sheet = 0;
 };

@@ -54,7 +54,7 @@ std::optional<int64_t> Seconds(std::string_view text) {
 
 }  // namespace
 
-std::optional<SourceCell> SerialDateCell(std::string_view serial, bool timeOnly, bool from1904) {
+std::optional<FileCell> SerialDateCell(std::string_view serial, bool timeOnly, bool from1904) {
     double value = 0;
     const auto [end, error] = std::from_chars(serial.data(), serial.data() + serial.size(), value);
     if (error != std::errc() || end != serial.data() + serial.size() || !std::isfinite(value) ||
@@ -68,7 +68,7 @@ std::optional<SourceCell> SerialDateCell(std::string_view serial, bool timeOnly,
         seconds = 0;
     }
     // A time of day alone is day 0, whatever the style says.
-    if (timeOnly || (days == 0 && !from1904)) return SourceCell{CellKind::Time, TimeText(seconds)};
+    if (timeOnly || (days == 0 && !from1904)) return FileCell{CellKind::Time, TimeText(seconds)};
     if (from1904) {
         days += k1904Offset;
     } else if (days < 61) {
@@ -80,10 +80,10 @@ std::optional<SourceCell> SerialDateCell(std::string_view serial, bool timeOnly,
     auto date = DateText(days);
     if (!date) return std::nullopt;
     if (seconds != 0) *date += " " + TimeText(seconds);
-    return SourceCell{CellKind::Date, std::move(*date)};
+    return FileCell{CellKind::Date, std::move(*date)};
 }
 
-std::optional<SourceCell> IsoDateCell(std::string_view iso) {
+std::optional<FileCell> IsoDateCell(std::string_view iso) {
     const int year = Digits(iso, 0, 4);
     const int month = Digits(iso, 5, 2);
     const int day = Digits(iso, 8, 2);
@@ -109,10 +109,10 @@ std::optional<SourceCell> IsoDateCell(std::string_view iso) {
     auto text = DateText(dayNumber);
     if (!text) return std::nullopt;
     if (seconds != 0) *text += " " + TimeText(seconds);
-    return SourceCell{CellKind::Date, std::move(*text)};
+    return FileCell{CellKind::Date, std::move(*text)};
 }
 
-std::optional<SourceCell> DurationTimeCell(std::string_view duration) {
+std::optional<FileCell> DurationTimeCell(std::string_view duration) {
     if (!duration.starts_with("PT")) return std::nullopt;
     duration.remove_prefix(2);
     int64_t total = 0;
@@ -137,7 +137,7 @@ std::optional<SourceCell> DurationTimeCell(std::string_view duration) {
         !duration.empty() || total >= kSecondsPerDay) {
         return std::nullopt;
     }
-    return SourceCell{CellKind::Time, TimeText(total)};
+    return FileCell{CellKind::Time, TimeText(total)};
 }
 
 }  // namespace torv::files

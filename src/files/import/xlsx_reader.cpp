@@ -225,10 +225,10 @@ public:
               bool from1904)
         : strings_(strings), styles_(styles), from1904_(from1904) {}
 
-    SourceTable table;
+    FileCells table;
     std::vector<Merge> merges;
     /// The rows whose merged cells may name columns, kept whole.
-    std::map<int64_t, std::vector<SourceCell>> headRows;
+    std::map<int64_t, std::vector<FileCell>> headRows;
 
     void start(std::string_view name, const char** attributes) override {
         if (name == "row") {
@@ -315,14 +315,14 @@ private:
         }
     }
 
-    SourceCell cell() const {
+    FileCell cell() const {
         if (type_ == "inlineStr") return {CellKind::Text, inline_};
         if (value_.empty()) return {};
         if (type_ == "s") {
             const auto index = IntegerText(value_.c_str());
             return index && *index >= 0 && static_cast<uint64_t>(*index) < strings_.size()
-                       ? SourceCell{CellKind::Text, strings_[static_cast<std::size_t>(*index)]}
-                       : SourceCell{};
+                       ? FileCell{CellKind::Text, strings_[static_cast<std::size_t>(*index)]}
+                       : FileCell{};
         }
         if (type_ == "d") {
             std::string_view iso = value_;
@@ -347,7 +347,7 @@ private:
     const std::vector<NumberStyle>& styles_;
     const bool from1904_;
     int64_t rowNumber_ = 0;
-    std::vector<SourceCell> cells_;
+    std::vector<FileCell> cells_;
     std::size_t column_ = 0;
     std::string type_;
     int64_t style_ = 0;
@@ -374,10 +374,10 @@ std::size_t NextUnreached(std::vector<std::size_t>& next, std::size_t column) {
 /// the first merge over a cell giving it its text. The texts are counted
 /// into the table's cap before they are spread.
 void SpreadMerges(SheetPart& sheet) {
-    SourceTable& table = sheet.table;
+    FileCells& table = sheet.table;
     struct Spread {
         std::size_t row, column;
-        const SourceCell* source;
+        const FileCell* source;
     };
     std::vector<Spread> spread;
     std::vector<std::vector<std::size_t>> next(table.rows.size());
@@ -385,7 +385,7 @@ void SpreadMerges(SheetPart& sheet) {
     for (const Merge& merge : sheet.merges) {
         const auto top = sheet.headRows.find(merge.firstRow);
         if (top == sheet.headRows.end() || top->second.size() <= merge.firstColumn) continue;
-        const SourceCell& source = top->second[merge.firstColumn];
+        const FileCell& source = top->second[merge.firstColumn];
         // Only texts name columns; a merged date or number is a data cell.
         if (source.kind != CellKind::Text) continue;
         // The rows increase, so those the merge covers follow each other.
@@ -404,7 +404,7 @@ void SpreadMerges(SheetPart& sheet) {
                 if (c < cells.size() && cells[c].kind != CellKind::Empty) continue;
                 spread.push_back({r, c, &source});
                 // As the table counts a cell it keeps.
-                bytes += source.text.size() + sizeof(SourceCell);
+                bytes += source.text.size() + sizeof(FileCell);
             }
         }
     }

@@ -21,9 +21,6 @@ public:
     explicit ChartFeature(TForm2& window);
     ~ChartFeature() override;
 
-    /// The chart window once it was asked for; null before.
-    ChartWindow* chartWindow() const { return chart_.get(); }
-
     /// What the chart window's «Отчёт…» does.
     void setReport(std::function<void()> report) { report_ = std::move(report); }
     /// What tells the chart window that the inputs changed since its run.

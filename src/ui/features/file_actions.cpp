@@ -20,7 +20,7 @@
 #include "files/file_bytes.h"
 #include "files/file_messages.h"
 #include "files/import/event_table.h"
-#include "files/import/table_source.h"
+#include "files/import/opened_table.h"
 #include "files/opened_input.h"
 #include "files/result_export.h"
 #include "files/session_file.h"
@@ -83,7 +83,7 @@ namespace {
 /// neither.
 struct OpenedFile {
     std::optional<FormTexts> session;
-    std::optional<files::TableSource> table;
+    std::optional<files::OpenedTable> table;
     std::shared_ptr<const std::string> bytes;
     std::string failure;
 };

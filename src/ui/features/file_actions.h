@@ -71,8 +71,6 @@ public:
     /// time; false when it was not saved.
     bool saveSession();
 
-    QAction* openAction() const { return open_; }
-    QAction* saveAction() const { return save_; }
     QAction* saveAsAction() const { return saveAs_; }
     QAction* exportAction() const { return export_; }
 

@@ -56,11 +56,8 @@ public:
     const std::optional<HindcastResult>& result() const { return result_; }
     QString summary() const;
     QString verdict() const;
-    /// The tolerance the result shown was scored with.
-    int32_t toleranceShown() const { return toleranceShown_; }
     const std::optional<ThresholdChoice>& choice() const { return choice_; }
 
-    QSpinBox* originsBox() const { return origins_; }
     QSpinBox* periodBox() const { return period_; }
     QSpinBox* toleranceBox() const { return tolerance_; }
     QLineEdit* thresholdEdit() const { return threshold_; }
@@ -104,6 +101,7 @@ private:
     NoteBar* changedNote_ = nullptr;
     std::optional<HindcastResult> result_;
     std::optional<ThresholdChoice> choice_;
+    /// The tolerance the result shown was scored with.
     int32_t toleranceShown_ = 3;
     bool running_ = false;
     std::shared_ptr<std::atomic<bool>> cancel_;

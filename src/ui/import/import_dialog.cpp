@@ -70,7 +70,7 @@ QTableWidgetItem* PreviewItem(const QString& text) {
     return item;
 }
 
-QString Shown(const files::SourceCell& cell, const TextContext& context) {
+QString Shown(const files::FileCell& cell, const TextContext& context) {
     switch (cell.kind) {
         case files::CellKind::Number:
             if (auto value = files::ReadEventValue(cell.text, context.settings))
@@ -218,7 +218,7 @@ void ImportDialog::reread() {
         reading.text.separator = static_cast<char>(separator_->currentData().toInt());
     }
     if (sheet_) reading.sheet = sheet_->currentText().toStdString();
-    auto source = files::ReadTableSource(*request_.bytes, reading);
+    auto source = files::OpenTable(*request_.bytes, reading);
     if (!source) {
         request_.source.table = {};
         choice_.columns = {};
@@ -261,7 +261,7 @@ void ImportDialog::guess() {
 
 void ImportDialog::fillPreview() {
     filling_ = true;
-    const files::SourceTable& table = request_.source.table;
+    const files::FileCells& table = request_.source.table;
     const int columns = static_cast<int>(table.columnCount());
     const int shown = std::min<int>(static_cast<int>(table.rows.size()), kPreviewRows);
     preview_->clear();

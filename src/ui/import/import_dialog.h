@@ -7,7 +7,7 @@
 
 #include "text/regional_settings.h"
 #include "files/import/event_table.h"
-#include "files/import/table_source.h"
+#include "files/import/opened_table.h"
 
 class QComboBox;
 class QLabel;
@@ -23,7 +23,7 @@ class ImportMemory;
 struct ImportRequest {
     QString fileName;
     std::shared_ptr<const std::string> bytes;
-    files::TableSource source;
+    files::OpenedTable source;
     TextContext context;
 };
 

@@ -19,7 +19,6 @@
 #include "calc/phases/spectrum.h"
 #include "calc/phases/synthesis.h"
 #include "calc/trig/sincos.h"
-#include "form/run_form.h"
 #include "phase_test_support.h"
 
 namespace torv {

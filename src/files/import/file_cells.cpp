@@ -1,4 +1,4 @@
-#include "files/import/source_table.h"
+#include "files/import/file_cells.h"
 
 #include <algorithm>
 
@@ -8,23 +8,22 @@
 namespace torv::files {
 namespace {
 
-bool IsEmptyCell(const SourceCell& cell) {
+bool IsEmptyCell(const FileCell& cell) {
     return cell.kind == CellKind::Empty || TrimBlanks(cell.text).empty();
 }
 
 }  // namespace
 
-void SourceTable::add(std::vector<SourceCell> cells, int64_t line) {
+void FileCells::add(std::vector<FileCell> cells, int64_t line) {
     addRepeated(cells, line, 1);
 }
 
-void SourceTable::addRepeated(const std::vector<SourceCell>& cells, int64_t firstLine,
-                              int64_t count) {
+void FileCells::addRepeated(const std::vector<FileCell>& cells, int64_t firstLine, int64_t count) {
     if (count < 1 || std::all_of(cells.begin(), cells.end(), IsEmptyCell)) return;
     if (cells.size() > kColumnsAtMost) tooLarge = true;
     rowCount += count;
     std::size_t bytes = 0;
-    for (const SourceCell& cell : cells) bytes += cell.text.size() + sizeof(SourceCell);
+    for (const FileCell& cell : cells) bytes += cell.text.size() + sizeof(FileCell);
     const auto room = kInputCapacity + kHeaderRowsAtMost - static_cast<int64_t>(rows.size());
     for (int64_t i = 0; i < std::min(count, room) && !tooLarge; ++i) {
         textBytes_ += bytes;
@@ -37,13 +36,13 @@ void SourceTable::addRepeated(const std::vector<SourceCell>& cells, int64_t firs
     }
 }
 
-bool SourceTable::countText(std::size_t bytes) {
+bool FileCells::countText(std::size_t bytes) {
     textBytes_ += bytes;
     if (textBytes_ > kTableTextAtMost) tooLarge = true;
     return !tooLarge;
 }
 
-std::size_t SourceTable::columnCount() const {
+std::size_t FileCells::columnCount() const {
     std::size_t count = 0;
     for (const auto& row : rows) count = std::max(count, row.size());
     return count;

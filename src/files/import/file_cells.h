@@ -19,14 +19,14 @@ enum class CellKind { Empty, Text, Number, Date, Time };
 /// with " hh:mm:ss" when it has a time of day; a Time as hh:mm:ss. Dates,
 /// times and numbers are then read from these texts exactly as the same
 /// texts typed in would be.
-struct SourceCell {
+struct FileCell {
     CellKind kind = CellKind::Empty;
     std::string text;
 };
 
 /// The rows of a file's first table or chosen sheet, empty rows left out.
-struct SourceTable {
-    std::vector<std::vector<SourceCell>> rows;
+struct FileCells {
+    std::vector<std::vector<FileCell>> rows;
     /// Where each row is in its file, from 1: a text file's line, a sheet's
     /// row number; for messages that name it.
     std::vector<int64_t> lines;
@@ -46,10 +46,10 @@ struct SourceTable {
 
     /// Keeps `cells` as the next row unless the table is full; counts it
     /// either way. Rows of only empty cells are left out.
-    void add(std::vector<SourceCell> cells, int64_t line);
+    void add(std::vector<FileCell> cells, int64_t line);
     /// The same row `count` times, from `firstLine` on; kept only while
     /// the table has room.
-    void addRepeated(const std::vector<SourceCell>& cells, int64_t firstLine, int64_t count);
+    void addRepeated(const std::vector<FileCell>& cells, int64_t firstLine, int64_t count);
     std::size_t columnCount() const;
     /// Counts `bytes` of text a reader is about to add to the rows kept (the
     /// headers a merged cell spreads over): false, and tooLarge, when the

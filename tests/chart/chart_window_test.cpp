@@ -1,17 +1,12 @@
+#include "chart/chart_window.h"
+
 #include <qcustomplot.h>
 
-#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -19,50 +14,39 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
-#include <functional>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/base/run_limits.h"
+#include "calc/run/run_record.h"
 #include "text/calendar.h"
+#include "text/errors.h"
+#include "text/regional_settings.h"
 #include "text/text_conversions.h"
+#include "form/run_form.h"
 #include "chart/chart_tickers.h"
-#include "chart/chart_window.h"
 #include "chart/event_list.h"
 #include "chart/event_plot.h"
 #include "chart/forecast_picture.h"
 #include "chart/forecast_plot.h"
 #include "chart/plot_image.h"
 #include "chart/spectrum_plot.h"
-#include "chart/threshold_box.h"
-#include "chart/threshold_counts.h"
-#include "qt/note_bar.h"
-#include "ui/features/file_dialogs.h"
-#include "ui/grid/string_grid.h"
-#include "ui/window/main_window.h"
-#include "window_test_support.h"
+#include "support/qt_warnings.h"
 
 using namespace torv;
+using testing::Warnings;
 
 namespace {
-
-bool ClosesAnErrorBox(const std::function<void()>& action) {
-    return testing::WithErrorBox(action).shown;
-}
 
 // Where the date axes are tried: 2 March 2025, and 1 June of year -19 as
 // the texts count years.
 constexpr double kStart = 8800.3;
 const double kAroundYearZero = static_cast<double>(DayNumberFromDate({-19, 6, 1})) - kDayEpoch;
-
-ChartWindow* FindChart() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* chart = qobject_cast<ChartWindow*>(w)) return chart;
-    }
-    return nullptr;
-}
 
 QVector<double> Keys(const QCPGraph* graph) {
     QVector<double> keys;
@@ -80,54 +64,63 @@ QByteArray FileStart(const QString& path, int bytes) {
     return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
 }
 
-/// The warnings and errors Qt and QCustomPlot printed during a test. Only
-/// the offscreen platform's word that it cannot do what a desktop does
-/// (raise a window, grab the keyboard) is not the charts' fault.
-QStringList& Warnings() {
-    static QStringList warnings;
-    return warnings;
-}
-
-void CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
-    // QCustomPlot reports misuse through qDebug.
-    if (type != QtInfoMsg && (type != QtDebugMsg || message.contains(QStringLiteral("QCP")))) {
-        Warnings().append(message);
-    }
-}
-
 }  // namespace
 
-class ChartTest : public QObject {
+/// The chart window given the record of a run, as the main window gives it
+/// the record of each run (the main window's side is chart_feature_test's).
+class ChartWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm2> form_;
+    RegionalSettings settings_;  // dd.MM.yyyy, decimal comma
+    std::shared_ptr<const RunRecord> record_;
+    std::unique_ptr<ChartWindow> chart_;
     QtMessageHandler previousHandler_ = nullptr;
 
-    /// A run of the shipped example typed into the window; true when it
-    /// failed with an error box.
-    bool runExample(const QString& endDate = "31.12.2025", const QString& threshold = "5") {
-        if (!testing::TypeExampleRows(*form_, "events")) return true;
-        form_->Edit2->setText(endDate);
-        form_->Edit3->setText(threshold);
-        return ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+    /// A run of the shipped example's rows, read from the texts as the main
+    /// window reads them; true when it failed.
+    bool runExample(const std::string& endDate = "31.12.2025", const std::string& threshold = "5") {
+        std::ifstream file(TORV_SOURCE_DIR "/examples/events.tsv");
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (std::string line; std::getline(file, line);) {
+            const auto tab = line.find('\t');
+            if (tab != std::string::npos) rows.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+        }
+        if (rows.empty()) return true;
+        RunForm form(settings_);
+        form.WriteTableHeaders();
+        try {
+            form.ConfirmInputCount(std::to_string(rows.size()));
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                form.InputTable().SetCell(0, static_cast<int32_t>(i + 1), rows[i].first);
+                form.InputTable().SetCell(1, static_cast<int32_t>(i + 1), rows[i].second);
+            }
+            form.SetEndDateText(endDate);
+            form.SetThresholdText(threshold);
+            form.Run(Today());
+        } catch (const torv::Error&) {
+            return true;
+        }
+        record_ = form.Session().Record();
+        return !record_;
     }
 
-    /// The chart through Ctrl+G, with the history fit of its run drawn.
+    /// The chart window showing the run, with the history fit drawn.
     ChartWindow* openChart() {
-        form_->activateWindow();
-        if (!QTest::qWaitForWindowActive(form_.get())) return nullptr;
-        QTest::keyClick(form_.get(), Qt::Key_G, Qt::ControlModifier);
-        ChartWindow* chart = FindChart();
-        if (!chart || !QTest::qWaitForWindowExposed(chart)) return nullptr;
+        if (!chart_) chart_ = std::make_unique<ChartWindow>(settings_);
+        chart_->showRecord(record_, true);
+        chart_->show();
+        chart_->raise();
+        chart_->activateWindow();
+        ChartWindow* chart = chart_.get();
+        if (!QTest::qWaitForWindowExposed(chart)) return nullptr;
         if (chart->record() && !QTest::qWaitFor([&] { return chart->forecast()->hasHistoryFit(); }))
             return nullptr;
         chart->forecast()->plot()->replot();
         return chart;
     }
 
-    const RunRecord& record() const { return *form_->session().Record(); }
+    const RunRecord& record() const { return *record_; }
 
     void checkSpectrum(const SpectrumPlot& s, const QTableWidget& table, const RecordedLevel& l,
                        bool byBin) {
@@ -169,9 +162,9 @@ private:
             QVERIFY(frequencies.contains(bin));
             const double amplitude = l.amplitude[std::size_t(bin)];
             QCOMPARE(table.item(row, 0)->text().toStdString(),
-                     NumberToText(10000.0 / bin, form_->settings()));
+                     NumberToText(10000.0 / bin, settings_));
             QCOMPARE(table.item(row, 2)->text().toStdString(),
-                     NumberToText(amplitude, form_->settings()));
+                     NumberToText(amplitude, settings_));
             if (row > 0) QVERIFY(amplitude <= amplitudes.back());
             amplitudes.push_back(amplitude);
         }
@@ -182,42 +175,16 @@ private:
     }
 
 private slots:
-    void initTestCase() { previousHandler_ = qInstallMessageHandler(CollectWarnings); }
+    void initTestCase() { previousHandler_ = qInstallMessageHandler(testing::CollectWarnings); }
     void cleanupTestCase() { qInstallMessageHandler(previousHandler_); }
 
     void init() {
         Warnings().clear();
-        form_ = std::make_unique<testing::AssembledWindow>(
-            RegionalSettings{});  // dd.MM.yyyy, decimal comma
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        record_.reset();
     }
     void cleanup() {
-        form_.reset();
-        QVERIFY(!FindChart());
+        chart_.reset();
         QVERIFY2(Warnings().isEmpty(), qPrintable(Warnings().join('\n')));
-    }
-
-    // While the inputs changed since the run shown, a line says so above the
-    // views, with «Пересчитать», which runs the inputs as they stand.
-    void saysWhenTheInputsChangedSinceItsRun() {
-        QVERIFY(!runExample());
-        ChartWindow* chart = openChart();
-        QVERIFY(chart);
-        QVERIFY(chart->changedNote()->isHidden());
-        form_->inputTable().SetCell(1, 12, "30");
-        QVERIFY(!chart->changedNote()->isHidden());
-        const QString text = chart->changedNote()->text();
-        QVERIFY2(text.startsWith("Показан расчёт от ") &&
-                     text.endsWith(" по 12 строкам; данные с тех пор изменены"),
-                 qPrintable(text));
-        const auto before = form_->session().Record();
-        QTest::mouseClick(chart->findChild<QPushButton*>("rerunButton"), Qt::LeftButton);
-        QTRY_VERIFY(form_->session().Record() != before);
-        QVERIFY(chart->changedNote()->isHidden());
-        QCOMPARE(form_->session().Record()->rows.back().value, 30.0);
     }
 
     // The chart opens on the forecast: its window over at least half the
@@ -252,78 +219,6 @@ private slots:
             QVERIFY(r.events[std::size_t(list->eventOfRow(row - 1))].day <
                     r.events[std::size_t(list->eventOfRow(row))].day);
         }
-    }
-
-    void opensFromEitherTablesMenuAndFromCtrlG() {
-        QVERIFY(!FindChart());  // never opened by itself
-        // The item of the input and the result table's context menus.
-        for (StringGrid* grid : {form_->StringGrid1, form_->StringGrid3}) {
-            bool clicked = false;
-            QTimer::singleShot(50, [&] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (!menu) return;
-                for (QAction* action : menu->actions()) {
-                    if (action->text() != QStringLiteral("График прогноза")) continue;
-                    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
-                    QTest::mouseClick(menu, Qt::LeftButton, {},
-                                      menu->actionGeometry(action).center());
-                    clicked = true;
-                }
-                if (!clicked) menu->close();
-            });
-            const QPoint pos = grid->cellRect(0, 1).center();
-            QContextMenuEvent event(QContextMenuEvent::Mouse, pos,
-                                    grid->viewport()->mapToGlobal(pos));
-            QApplication::sendEvent(grid->viewport(), &event);
-            QVERIFY(clicked);
-            ChartWindow* chart = FindChart();
-            QVERIFY(chart);
-            QTRY_VERIFY(chart->isVisible());
-            chart->close();
-            QVERIFY(!chart->isVisible());
-        }
-        // Ctrl+G with the focus in a field; the window is the one made first.
-        ChartWindow* first = FindChart();
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        form_->Edit2->setFocus();
-        QTest::keyClick(form_->Edit2, Qt::Key_G, Qt::ControlModifier);
-        QCOMPARE(FindChart(), first);
-        QVERIFY(first->isVisible());
-        // A top-level window of its own that does not keep the program going.
-        QVERIFY(first->isWindow() && !first->parentWidget());
-        QCOMPARE(first->windowTitle(), QStringLiteral("График прогноза — torv"));
-        QVERIFY(!first->testAttribute(Qt::WA_QuitOnClose));
-        // Before any run: one line instead of empty axes.
-        QVERIFY(first->showsNoRun());
-        QVERIFY(!first->staleNote()->isVisible());
-    }
-
-    void followsRunsAndKeepsTheLastGoodOne() {
-        ChartWindow* chart = openChart();
-        QVERIFY(chart && chart->showsNoRun());
-        QVERIFY(!runExample());
-        const auto good = form_->session().Record();
-        QCOMPARE(chart->record(), good);
-        QVERIFY(!chart->showsNoRun());
-        QCOMPARE(chart->tabs()->currentIndex(), int(ChartWindow::ForecastTab));
-        QVERIFY(!chart->staleNote()->isVisible());
-
-        // A failed run leaves the last good one on show, with the note.
-        form_->Edit2->setText("x");
-        QVERIFY(ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }));
-        QCOMPARE(chart->record(), good);
-        QVERIFY(chart->staleNote()->isVisible());
-        QCOMPARE(chart->forecast()->record(), good);
-
-        // A closed chart catches up when it opens again.
-        chart->close();
-        QVERIFY(!runExample("31.12.2025", "7"));
-        QVERIFY(chart->record() == good);
-        QCOMPARE(openChart(), chart);
-        QCOMPARE(chart->record(), form_->session().Record());
-        QVERIFY(chart->record() != good);
-        QVERIFY(!chart->staleNote()->isVisible());
     }
 
     void forecastSeriesHoldTheRecordsNumbers() {
@@ -399,120 +294,6 @@ private slots:
         }
     }
 
-    void eventViewSumsTheLevelsToTheTotal() {
-        QVERIFY(!runExample());
-        ChartWindow* chart = openChart();
-        QVERIFY(chart);
-        const RunRecord& r = record();
-        QVERIFY(r.events.size() >= 3);
-        const EventPlot& view = *chart->eventView();
-        for (std::size_t e = 0; e < r.events.size(); ++e) {
-            // Selecting the result row selects the event.
-            form_->StringGrid3->setCurrentCell(1, int32_t(e) + 1);
-            QCOMPARE(view.event(), int(e));
-            QCOMPARE(chart->eventBox()->value(), int(e) + 1);
-            QCOMPARE(chart->forecast()->highlightedEvent(), int(e));
-            const RecordedEvent& event = r.events[e];
-            QCOMPARE(view.levels()->dataCount(), kLevelCount);
-            double sum = 0;
-            for (int level = 1; level <= kLevelCount; ++level) {
-                QCOMPARE(view.levels()->data()->at(level - 1)->key, double(level));
-                QCOMPARE(view.levels()->data()->at(level - 1)->value, event.Level(level));
-                sum += event.Level(level);
-                QCOMPARE(view.runningSum()->data()->at(level - 1)->value, sum);
-            }
-            // It ends at the total, as the result table shows it.
-            const double end = view.runningSum()->data()->at(kLevelCount - 1)->value;
-            QCOMPARE(end, event.total);
-            QCOMPARE(NumberToText(end, form_->settings()),
-                     form_->resultTable().Cell(1, int32_t(e) + 1));
-        }
-    }
-
-    void doubleClickOnAResultRowCentresOnItsEvent() {
-        QVERIFY(!runExample());
-        const RecordedEvent event = record().events[2];
-        const QPoint cell = form_->StringGrid3->cellRect(0, 3).center();
-        QTest::mouseDClick(form_->StringGrid3->viewport(), Qt::LeftButton, {}, cell);
-        ChartWindow* chart = FindChart();
-        QVERIFY(chart);
-        QTRY_VERIFY(chart->isVisible());
-        QCOMPARE(chart->tabs()->currentIndex(), int(ChartWindow::ForecastTab));
-        const QCPRange range = chart->forecast()->plot()->xAxis->range();
-        QCOMPARE(range.center(), double(event.day));
-        QVERIFY(range.size() < record().WindowEnd() - record().rows.front().dayIndex);
-        QCOMPARE(chart->forecast()->highlightedEvent(), 2);
-        QCOMPARE(chart->eventView()->event(), 2);
-        // Home shows everything again.
-        chart->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(chart));
-        QTest::keyClick(chart, Qt::Key_Home);
-        QVERIFY(chart->forecast()->plot()->xAxis->range().contains(record().rows.front().dayIndex));
-        QVERIFY(chart->forecast()->plot()->xAxis->range().contains(record().WindowEnd()));
-    }
-
-    // The chart window moves the threshold and the end date: each change
-    // writes the main window's field and runs as the run button does.
-    void movesTheThresholdAndTheEndDate() {
-        QVERIFY(!runExample());
-        ChartWindow* chart = openChart();
-        QVERIFY(chart);
-        const auto first = form_->session().Record();
-        QCOMPARE(chart->thresholdBox()->text(), QString("5"));
-        QCOMPARE(chart->endDateBox()->text(), QString("31.12.2025"));
-        // The count view needs no run: the events above a threshold are
-        // the window's maxima above it.
-        const std::vector<double>& maxima = chart->thresholdCounts()->maxima();
-        QCOMPARE(EventsAbove(maxima, 5), int64_t(first->events.size()));
-        const int64_t atTwo = EventsAbove(maxima, 2);
-        QVERIFY(atTwo > int64_t(first->events.size()));
-
-        chart->thresholdBox()->setValue(2);
-        QCOMPARE(form_->Edit3->text(), QString("2"));
-        QTRY_VERIFY(form_->session().Record() != first);
-        QVERIFY(form_->session().RecordIsLatest());
-        QCOMPARE(form_->session().Record()->threshold, 2.0);
-        QCOMPARE(int64_t(form_->session().Record()->events.size()), atTwo);
-        QCOMPARE(form_->resultTable().Cell(0, int32_t(atTwo)),
-                 DateTimeToText(form_->session().Record()->events.back().day + kDayEpoch,
-                                form_->settings()));
-        QTRY_COMPARE(chart->record(), form_->session().Record());
-
-        const auto second = form_->session().Record();
-        chart->endDateBox()->setDate(QDate(2026, 3, 31));
-        QCOMPARE(form_->Edit2->text(), QString("31.03.2026"));
-        QTRY_VERIFY(form_->session().Record() != second);
-        QCOMPARE(form_->session().Record()->endDate, ParseDateText("31.03.2026", {}, Today()));
-        // The same run typed into the main window gives the same record.
-        const auto moved = form_->session().Record();
-        QVERIFY(!ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }));
-        const auto typed = form_->session().Record();
-        QVERIFY(typed != moved);
-        QCOMPARE(typed->events.size(), moved->events.size());
-        for (std::size_t e = 0; e < typed->events.size(); ++e) {
-            QCOMPARE(typed->events[e].day, moved->events[e].day);
-            QCOMPARE(typed->events[e].total, moved->events[e].total);
-        }
-
-        // Dragging the threshold line sets the threshold where it is let go.
-        QCustomPlot* plot = chart->forecast()->plot();
-        plot->replot();
-        const double y = plot->yAxis->coordToPixel(2);
-        const QPoint from(plot->axisRect()->center().x(), int(std::lround(y)));
-        const QPoint to(from.x(), from.y() - 40);
-        QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
-        QVERIFY(chart->forecast()->draggingThreshold());
-        QMouseEvent move(QEvent::MouseMove, to, plot->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(plot, &move);
-        QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, to);
-        QVERIFY(!chart->forecast()->draggingThreshold());
-        const double dragged = ParseNumberText(form_->Edit3->text().toStdString(), {});
-        QVERIFY(dragged > 2);
-        QTRY_COMPARE(form_->session().Record()->threshold, dragged);
-        QCOMPARE(chart->thresholdBox()->value(), dragged);
-    }
-
     // The list of events sorts by any column, shows the events after a date,
     // and a double click shows an event on the Forecast view.
     void eventListSortsFiltersAndShowsAnEvent() {
@@ -529,7 +310,7 @@ private slots:
         for (const RecordedEvent& e : r.events) largest = std::max(largest, e.total);
         QCOMPARE(r.events[std::size_t(list->eventOfRow(0))].total, largest);
         QCOMPARE(table->item(0, 1)->text(),
-                 QString::fromStdString(NumberToText(largest, form_->settings())));
+                 QString::fromStdString(NumberToText(largest, settings_)));
         for (int row = 1; row < table->rowCount(); ++row) {
             QVERIFY(r.events[std::size_t(list->eventOfRow(row - 1))].total >=
                     r.events[std::size_t(list->eventOfRow(row))].total);
@@ -550,63 +331,6 @@ private slots:
         emit table->cellDoubleClicked(0, 0);
         QCOMPARE(chart->tabs()->currentIndex(), int(ChartWindow::ForecastTab));
         QCOMPARE(chart->forecast()->highlightedEvent(), list->eventOfRow(0));
-    }
-
-    // «Отчёт…» prints the latest run's report; printed to a PDF file here,
-    // where the print dialog would let the user choose.
-    void reportPrintsTheLatestRun() {
-        QCOMPARE(testing::WithErrorBox([&] {
-                     QPrinter printer;
-                     QVERIFY(!testing::FeaturesOf(*form_).report.printTo(printer));
-                 }).text,
-                 QString("Отчета пока нет: сначала выполните расчет."));
-        QVERIFY(!runExample());
-        QTemporaryDir dir;
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("report.pdf"));
-        QVERIFY(testing::FeaturesOf(*form_).report.printTo(printer));
-        QFile pdf(dir.filePath("report.pdf"));
-        QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QVERIFY(pdf.readAll().startsWith("%PDF-"));
-        QCOMPARE(testing::FeaturesOf(*form_).report.action()->shortcut(), QKeySequence::Print);
-    }
-
-    // With no printer known, as on a machine without one or under Wine,
-    // «Отчёт…» asks for a PDF file's name and writes the report there, the
-    // same pages as printed; a name without «.pdf» gets it, and a file that
-    // cannot be written is told in the error box.
-    void reportWithoutPrinterIsSavedAsPdf() {
-        if (!QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("this machine has printers");
-        QVERIFY(!runExample());
-        QTemporaryDir dir;
-        QStringList answers{dir.filePath("Отчет о прогнозе"), dir.filePath("нет/такой/папки.pdf")};
-        QStringList captions;
-        FileDialogs dialogs;
-        dialogs.save = [&](QWidget*, const QString& caption, const QString&, const QString& filter,
-                           QString*) {
-            captions << caption + " | " + filter;
-            return answers.isEmpty() ? QString() : answers.takeFirst();
-        };
-        testing::FeaturesOf(*form_).files.setDialogs(dialogs);
-        QVERIFY(!testing::WithErrorBox([&] {
-                     testing::FeaturesOf(*form_).report.action()->trigger();
-                 }).shown);
-        QCOMPARE(captions, QStringList{"Сохранить отчет в PDF | Документ PDF (*.pdf)"});
-        QFile pdf(dir.filePath("Отчет о прогнозе.pdf"));
-        QVERIFY(pdf.open(QIODevice::ReadOnly));
-        const QByteArray bytes = pdf.readAll();
-        QVERIFY(bytes.startsWith("%PDF-"));
-        const auto failed = testing::WithErrorBox(
-            [&] { testing::FeaturesOf(*form_).report.action()->trigger(); });
-        QVERIFY(failed.shown);
-        QVERIFY2(failed.text.startsWith("Отчет не сохранен."), qPrintable(failed.text));
-        QVERIFY(!QFile::exists(dir.filePath("нет")));
-        // Cancelled: nothing asked again, nothing told.
-        QVERIFY(!testing::WithErrorBox([&] {
-                     testing::FeaturesOf(*form_).report.action()->trigger();
-                 }).shown);
-        QCOMPARE(captions.size(), 3);
     }
 
     void tooltipNamesTheNearestPoint() {
@@ -630,7 +354,7 @@ private slots:
                  QStringLiteral("Событие 3, итог\n08.07.2025\n9,93517810336225"));
         QCOMPARE(chart->forecast()->tipText(at(event.day, event.Level(1))),
                  QStringLiteral("Событие 3, уровень 1\n08.07.2025\n") +
-                     QString::fromStdString(NumberToText(event.Level(1), form_->settings())));
+                     QString::fromStdString(NumberToText(event.Level(1), settings_)));
         // Nothing near the pointer: no tooltip.
         QCOMPARE(chart->forecast()->tipText(at(row.dayIndex, 1e6)), QString());
         // A bar of the Event view.
@@ -642,7 +366,7 @@ private slots:
                           bars->yAxis->coordToPixel(event.Level(5) / 2));
         QCOMPARE(chart->eventView()->tipText(bar),
                  QStringLiteral("Уровень 5\n") +
-                     QString::fromStdString(NumberToText(event.Level(5), form_->settings())));
+                     QString::fromStdString(NumberToText(event.Level(5), settings_)));
     }
 
     void legendHidesAndShowsASeries() {
@@ -726,7 +450,7 @@ private slots:
         const QString cliPng = dir.filePath("cli.png");
         const QSize size(900, 500);
         QCOMPARE(SavePlotImage(*chart->forecast()->plot(), windowPng, size), std::nullopt);
-        QCOMPARE(WriteForecastPicture(form_->session().Record(), form_->settings(), cliPng, size),
+        QCOMPARE(WriteForecastPicture(record_, settings_, cliPng, size),
                  std::nullopt);
         const QImage fromWindow(windowPng);
         QCOMPARE(fromWindow.size(), size);
@@ -812,5 +536,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ChartTest)
-#include "chart_test.moc"
+QTEST_MAIN(ChartWindowTest)
+#include "chart_window_test.moc"

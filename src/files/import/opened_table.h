@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "files/file_result.h"
-#include "files/import/source_table.h"
+#include "files/import/file_cells.h"
 #include "files/import/text_table.h"
 
 namespace torv::files {
@@ -18,9 +18,11 @@ struct SourceReading {
     std::string sheet;
 };
 
-/// A file's cells and how they were read.
-struct TableSource {
-    SourceTable table;
+/// A file opened as a table: its cells and how they were read (the
+/// encoding and separator found, the sheets), which the import dialog shows
+/// and lets the user change.
+struct OpenedTable {
+    FileCells table;
     bool workbook = false;
     /// A text file's.
     TextEncoding encoding = TextEncoding::Utf8;
@@ -33,6 +35,6 @@ struct TableSource {
 /// The cells of a CSV, TSV or text file, or of an .xlsx or .ods workbook's
 /// sheet, told apart by their content. The failure's message starts with
 /// "Таблица не импортирована".
-Result<TableSource> ReadTableSource(std::string_view bytes, const SourceReading& reading);
+Result<OpenedTable> OpenTable(std::string_view bytes, const SourceReading& reading);
 
 }  // namespace torv::files

@@ -1,12 +1,12 @@
-#include "files/import/table_source.h"
+#include "files/import/opened_table.h"
 
 #include "files/import/workbook.h"
 
 namespace torv::files {
 
-Result<TableSource> ReadTableSource(std::string_view bytes, const SourceReading& reading) {
+Result<OpenedTable> OpenTable(std::string_view bytes, const SourceReading& reading) {
     const std::string notImported(kTableNotImported);
-    TableSource source;
+    OpenedTable source;
     if (LooksLikeWorkbook(bytes)) {
         auto workbook = ReadWorkbook(bytes, reading.sheet);
         if (!workbook) return Failure{notImported + workbook.error()};
