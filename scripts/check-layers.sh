@@ -62,8 +62,8 @@ fi
 if grep -rlE '#[[:space:]]*include[[:space:]]*<QtConcurrent' src bench | grep -v '^src/qt/'; then
     fail "QtConcurrent used outside src/qt (above): use qt/extended_concurrent.h"
 fi
-if grep -rhE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src/qt | grep -vE '"(calc|qt)/'; then
-    fail "src/qt includes more than the calculation and itself (above)"
+if grep -rhE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src/qt | grep -vE '"(calc|text|files|qt)/'; then
+    fail "src/qt includes more than the calculation, the texts, the files and itself (above)"
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "ui/report/question.h"
+#include "qt/question.h"
 #include "ui/window/main_window.h"
 
 namespace torv {

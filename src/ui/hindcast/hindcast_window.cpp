@@ -24,12 +24,12 @@
 #include "chart/chart_style.h"
 #include "chart/chart_tickers.h"
 #include "chart/hindcast_diagram.h"
-#include "chart/local_path.h"
 #include "chart/plot_image.h"
 #include "files/text_table_export.h"
 #include "form/error_text.h"
 #include "form/hindcast_text.h"
 #include "qt/extended_concurrent.h"
+#include "qt/local_path.h"
 #include "qt/note_bar.h"
 
 namespace torv {

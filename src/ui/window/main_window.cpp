@@ -17,9 +17,9 @@
 #include "text/russian_plural.h"
 #include "form/empty_result.h"
 #include "form/same_day.h"
+#include "qt/question.h"
 #include "ui/grid/string_grid.h"
 #include "ui/report/error_report.h"
-#include "ui/report/question.h"
 #include "ui/window/run_progress.h"
 #include "ui/window/window_tables.h"
 
