@@ -38,7 +38,7 @@
 #include "ui/features/session_store.h"
 #include "ui/features/termination_save.h"
 #include "ui/grid/string_grid.h"
-#include "ui/report/notice.h"
+#include "ui/messages/notice.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
 

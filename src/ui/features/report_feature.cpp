@@ -10,7 +10,7 @@
 #include "ui/features/file_access.h"
 #include "ui/features/file_actions.h"
 #include "ui/features/run_changes.h"
-#include "ui/report/error_report.h"
+#include "ui/messages/error_report.h"
 #include "ui/window/main_window.h"
 
 namespace torv {

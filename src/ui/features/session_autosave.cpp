@@ -23,8 +23,8 @@
 #include "qt/question.h"
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
-#include "ui/report/error_report.h"
-#include "ui/report/notice.h"
+#include "ui/messages/error_report.h"
+#include "ui/messages/notice.h"
 #include "ui/window/main_window.h"
 
 namespace torv {

@@ -19,7 +19,7 @@
 #include "form/same_day.h"
 #include "qt/question.h"
 #include "ui/grid/string_grid.h"
-#include "ui/report/error_report.h"
+#include "ui/messages/error_report.h"
 #include "ui/window/run_progress.h"
 #include "ui/window/window_tables.h"
 
