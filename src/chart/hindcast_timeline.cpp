@@ -25,12 +25,11 @@ void DrawOriginTimeline(QCustomPlot* plot, QCPTextElement* title, const Hindcast
     plot->xAxis->setTicker(QSharedPointer<DateTicker>::create(settings, plot));
     plot->yAxis->setTicker(QSharedPointer<NumberTicker>::create(settings));
     plot->yAxis->setLabel(QStringLiteral("Значение"));
-    title->setText(
-        QStringLiteral("Точка %1: строки до %2, оценка по %3")
-            .arg(origin + 1)
-            .arg(QString::fromStdString(DateTimeToText(o.cutDate, settings)))
-            .arg(QString::fromStdString(
-                DateTimeToText(static_cast<double>(o.lastDay) + kDayEpoch, settings))));
+    title->setText(QStringLiteral("Точка %1: строки до %2, оценка по %3")
+                       .arg(origin + 1)
+                       .arg(QString::fromStdString(DateTimeToText(o.cutDate, settings)))
+                       .arg(QString::fromStdString(
+                           DateTimeToText(static_cast<double>(o.lastDay) + kDayEpoch, settings))));
     // The alarms: ±T days around each forecast event.
     double top = 0;
     double bottom = 0;

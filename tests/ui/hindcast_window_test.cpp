@@ -136,9 +136,9 @@ private slots:
         testing::AssembledWindow window{RegionalSettings{}};
         TypePeriodic(window);
         const int32_t tolerance = 2;
-        const HindcastResult check = RunHindcast(window.form().ReadInput(Today(), "0"),
-                                                 {.periodDays = 47, .toleranceDays = tolerance},
-                                                 {}, 1);
+        const HindcastResult check =
+            RunHindcast(window.form().ReadInput(Today(), "0"),
+                        {.periodDays = 47, .toleranceDays = tolerance}, {}, 1);
         QVERIFY(check.origins.size() >= 2);
         QCustomPlot plot;
         QCPTextElement* title = PreparePlot(&plot);
