@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <string>
 
-#include "ui/report/error_report.h"
-#include "ui/report/long_text_view.h"
+#include "ui/messages/error_report.h"
+#include "ui/messages/long_text_view.h"
 
 namespace {
 

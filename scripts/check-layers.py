@@ -171,7 +171,7 @@ def main():
         """Checks the includes of `path` as if the file at `where` made them;
         the includes of the tests' shared headers count for each includer."""
         for included in quoted_includes(path):
-            if included.endswith(".moc"):
+            if included.endswith(".moc") or os.path.basename(included).startswith("moc_"):
                 continue  # written by moc into the build folder
             found = resolve(path, included)
             if found is None:

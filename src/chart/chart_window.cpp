@@ -444,3 +444,8 @@ void ChartWindow::historyFitFinished() {
 }
 
 }  // namespace torv
+
+// The window's meta-object is compiled here rather than in the library's one
+// unit of all its meta-objects, which torv-cli links for the views it draws
+// with: so torv-cli links no window.
+#include "moc_chart_window.cpp"

@@ -4,20 +4,15 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #ifdef TORV_SVG
 #include <QSvgGenerator>
 #endif
-#include <filesystem>
-#include <string_view>
 
-#include "chart/local_path.h"
-#include "files/atomic_file.h"
-#include "qt/dialog_memory.h"
+#include "qt/save_dialog.h"
+#include "qt/write_file.h"
 
 namespace torv {
 
@@ -126,26 +121,15 @@ std::optional<QString> AskAndSavePlotImage(QWidget* parent, QCustomPlot& plot,
 #else
     const QString filters = png + QStringLiteral(";;") + pdf;
 #endif
-    const QString caption = QStringLiteral("Сохранить изображение");
-    DialogMemory memory;
-    QString path = QFileDialog::getSaveFileName(
-        parent, caption, memory.suggestion(caption, suggestedName), filters, &filter);
+    QString path = AskSaveFileName(parent, QStringLiteral("Сохранить изображение"), suggestedName,
+                                   filters, &filter);
     if (path.isEmpty()) return std::nullopt;
-    memory.remember(caption, path);
     if (!ImageFormatOfPath(path)) {
         path += filter == svg   ? QStringLiteral(".svg")
                 : filter == pdf ? QStringLiteral(".pdf")
                                 : QStringLiteral(".png");
     }
     return SavePlotImage(plot, path, SavedPlotSize(plot, path));
-}
-
-std::optional<QString> WriteFileBytes(const QString& path, const QByteArray& bytes) {
-    const auto written = files::WriteFileAtomically(
-        LocalPath(path),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!written) return QString::fromStdString(written.error());
-    return std::nullopt;
 }
 
 void CopyPlotImage(QCustomPlot& plot) {

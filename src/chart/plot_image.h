@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -32,15 +31,12 @@ std::optional<QString> SavePlotImage(QCustomPlot& plot, const QString& path, QSi
 /// a page to print; the view's size for a PNG or SVG.
 QSize SavedPlotSize(const QCustomPlot& plot, const QString& path);
 
-/// Asks where to save the plot's picture (PNG, SVG or PDF, the extension
-/// of the chosen filter added to a name without one) and saves it there at
-/// SavedPlotSize; the message of what failed, none when saved or cancelled.
+/// Asks where to save the plot's picture in the save dialog of
+/// qt/save_dialog.h (PNG, SVG or PDF, the extension of the chosen filter
+/// added to a name without one) and saves it there at SavedPlotSize; the
+/// message of what failed, none when saved or cancelled.
 std::optional<QString> AskAndSavePlotImage(QWidget* parent, QCustomPlot& plot,
                                            const QString& suggestedName);
-
-/// A drawing made in memory, written to `path` as every file of the
-/// program is; the message of what failed.
-std::optional<QString> WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 /// The plot as it is on screen, onto the clipboard.
 void CopyPlotImage(QCustomPlot& plot);

@@ -18,8 +18,8 @@
 #include "chart/forecast_plot.h"
 #include "chart/hindcast_diagram.h"
 #include "chart/history_fit.h"
-#include "chart/plot_image.h"
 #include "form/hindcast_text.h"
+#include "qt/write_file.h"
 
 namespace torv {
 

@@ -1,4 +1,4 @@
-#include "ui/report/error_report.h"
+#include "ui/messages/error_report.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,8 +11,8 @@
 
 #include "calc/base/errors.h"
 #include "form/error_text.h"
-#include "ui/report/elided_text.h"
-#include "ui/report/long_text_view.h"
+#include "ui/messages/elided_text.h"
+#include "ui/messages/long_text_view.h"
 
 using namespace torv;
 

@@ -32,7 +32,7 @@
 
 #include "text/text_conversions.h"
 #include "chart/chart_window.h"
-#include "chart/local_path.h"
+#include "qt/local_path.h"
 #include "files/session_file.h"
 #include "files/session_format.h"
 #include "support/regional_settings_examples.h"
@@ -42,7 +42,7 @@
 #include "ui/features/session_store.h"
 #include "ui/features/termination_save.h"
 #include "ui/grid/string_grid.h"
-#include "ui/report/notice.h"
+#include "ui/messages/notice.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
 

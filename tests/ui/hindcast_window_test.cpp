@@ -2,6 +2,8 @@
 
 #include "ui/hindcast/hindcast_window.h"
 
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -13,7 +15,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
+#include "chart/chart_style.h"
+#include "chart/hindcast_timeline.h"
 #include "text/text_conversions.h"
 #include "form/hindcast_text.h"
 #include "qt/note_bar.h"
@@ -121,6 +126,70 @@ private slots:
         QCOMPARE(*hindcast->exportTable(dir.filePath("check.txt")),
                  QString("Таблица не экспортирована.\nимя файла должно оканчиваться на .csv или "
                          ".xlsx"));
+    }
+
+    // The timeline of an origin: the history's events as they came, the
+    // run's events on the scored days each in its band of ±tolerance days,
+    // the events matched, the scored days as the range; an origin the check
+    // lacks leaves the plot empty.
+    void theTimelineDrawsAnOriginsScoredDays() {
+        testing::AssembledWindow window{RegionalSettings{}};
+        TypePeriodic(window);
+        const int32_t tolerance = 2;
+        const HindcastResult check =
+            RunHindcast(window.form().ReadInput(Today(), "0"),
+                        {.periodDays = 47, .toleranceDays = tolerance}, {}, 1);
+        QVERIFY(check.origins.size() >= 2);
+        QCustomPlot plot;
+        QCPTextElement* title = PreparePlot(&plot);
+        const auto keys = [](const QCPGraph* graph) {
+            std::vector<double> k;
+            for (const QCPGraphData& d : *graph->data()) k.push_back(d.key);
+            return k;
+        };
+        bool matchedSome = false;
+        for (std::size_t origin = 0; origin < check.origins.size(); ++origin) {
+            const HindcastOrigin& o = check.plan.origins[origin];
+            const OriginResult& r = check.origins[origin];
+            DrawOriginTimeline(&plot, title, check, static_cast<int>(origin), tolerance,
+                               RegionalSettings{});
+            QCOMPARE(plot.graphCount(), 3);
+            std::vector<double> actual;
+            for (const ActualEvent& a : o.actual) actual.push_back(a.day);
+            std::vector<double> scored;
+            for (const RecordedEvent& e : r.events) {
+                if (e.day >= o.firstDay && e.day <= o.lastDay) scored.push_back(e.day);
+            }
+            std::vector<double> matched;
+            for (const Hit& h : r.score.matched) matched.push_back(h.actual.day);
+            for (auto* days : {&actual, &scored, &matched}) std::sort(days->begin(), days->end());
+            QCOMPARE(keys(plot.graph(0)), actual);
+            QCOMPARE(keys(plot.graph(1)), scored);
+            QCOMPARE(keys(plot.graph(2)), matched);
+            matchedSome = matchedSome || !matched.empty();
+            // One band per scored event, centred on it, 2T+1 days wide.
+            QCOMPARE(plot.itemCount(), static_cast<int>(scored.size()));
+            std::vector<double> centres;
+            for (int i = 0; i < plot.itemCount(); ++i) {
+                const auto* band = qobject_cast<QCPItemRect*>(plot.item(i));
+                QVERIFY(band);
+                const double left = band->topLeft->coords().x();
+                const double right = band->bottomRight->coords().x();
+                QCOMPARE(right - left, 2.0 * tolerance + 1);
+                centres.push_back((left + right) / 2);
+            }
+            std::sort(centres.begin(), centres.end());
+            QCOMPARE(centres, scored);
+            QCOMPARE(plot.xAxis->range().lower, o.firstDay - 1.0);
+            QCOMPARE(plot.xAxis->range().upper, o.lastDay + 1.0);
+            QVERIFY2(title->text().startsWith(QString("Точка %1: строки до ").arg(origin + 1)),
+                     qPrintable(title->text()));
+        }
+        QVERIFY(matchedSome);
+        DrawOriginTimeline(&plot, title, check, static_cast<int>(check.origins.size()), tolerance,
+                           RegionalSettings{});
+        QCOMPARE(plot.plottableCount(), 0);
+        QCOMPARE(plot.itemCount(), 0);
     }
 
     /// The pages of a report of the window's latest run.

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "qt/on_screen.h"
-#include "ui/report/question.h"
+#include "qt/question.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
 

@@ -8,7 +8,7 @@
 #include "chart/chart_window.h"
 #include "ui/features/run_changes.h"
 #include "ui/grid/string_grid.h"
-#include "ui/report/error_report.h"
+#include "ui/messages/error_report.h"
 #include "ui/window/main_window.h"
 
 namespace torv {

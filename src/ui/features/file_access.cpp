@@ -1,7 +1,7 @@
 #include "ui/features/file_access.h"
 
 #include "files/session_settings.h"
-#include "ui/report/error_report.h"
+#include "ui/messages/error_report.h"
 #include "ui/window/main_window.h"
 
 namespace torv {

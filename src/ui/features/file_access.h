@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/local_path.h"
+#include "qt/local_path.h"
 #include "text/form_texts.h"
 
 namespace torv {
@@ -8,7 +8,7 @@ namespace torv {
 class TForm2;
 
 // What every file the window opens or writes goes through (and LocalPath,
-// from chart/local_path.h).
+// from qt/local_path.h).
 
 /// Whether the window may open, save or restore a file now: not while a run
 /// goes on, when the user is asked to wait for it.

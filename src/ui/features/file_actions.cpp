@@ -30,7 +30,7 @@
 #include "ui/features/replace_guard.h"
 #include "ui/features/run_changes.h"
 #include "ui/import/import_dialog.h"
-#include "ui/report/error_report.h"
+#include "ui/messages/error_report.h"
 #include "ui/window/main_window.h"
 
 namespace torv {

@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "qt/dialog_memory.h"
+#include "qt/save_dialog.h"
 
 namespace torv {
 
@@ -12,14 +12,7 @@ FileDialogs FileDialogs::Platform() {
         return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
     };
     // Each save dialog opens where the last one of its kind saved.
-    dialogs.save = [](QWidget* parent, const QString& caption, const QString& suggestedName,
-                      const QString& filter, QString* selectedFilter) {
-        DialogMemory memory;
-        const QString path = QFileDialog::getSaveFileName(
-            parent, caption, memory.suggestion(caption, suggestedName), filter, selectedFilter);
-        memory.remember(caption, path);
-        return path;
-    };
+    dialogs.save = &AskSaveFileName;
     return dialogs;
 }
 

@@ -19,7 +19,7 @@ struct FileDialogs {
         save;
 
     /// QFileDialog's static functions, which use the platform's dialogs; a
-    /// save dialog opens with the file its kind chose last (DialogMemory).
+    /// save dialog opens with the file its kind chose last (AskSaveFileName).
     static FileDialogs Platform();
 };
 

@@ -5,7 +5,7 @@
 #include "calc/base/errors.h"
 #include "ui/features/run_changes.h"
 #include "ui/hindcast/hindcast_window.h"
-#include "ui/report/error_report.h"
+#include "ui/messages/error_report.h"
 #include "ui/window/main_window.h"
 
 namespace torv {

@@ -1,6 +1,6 @@
 #include "ui/features/replace_guard.h"
 
-#include "ui/report/question.h"
+#include "qt/question.h"
 #include "ui/window/input_history.h"
 #include "ui/window/main_window.h"
 

@@ -5,12 +5,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "qt/question.h"
 #include "report/run_report.h"
 #include "ui/features/file_access.h"
 #include "ui/features/file_actions.h"
 #include "ui/features/run_changes.h"
-#include "ui/report/error_report.h"
-#include "ui/report/question.h"
+#include "ui/messages/error_report.h"
 #include "ui/window/main_window.h"
 
 namespace torv {

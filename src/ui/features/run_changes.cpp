@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <chrono>
 
-#include "ui/report/question.h"
+#include "qt/question.h"
 #include "ui/window/main_window.h"
 
 namespace torv {

@@ -20,11 +20,11 @@
 #include "files/session_file.h"
 #include "files/session_format.h"
 #include "qt/extended_concurrent.h"
+#include "qt/question.h"
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
-#include "ui/report/error_report.h"
-#include "ui/report/notice.h"
-#include "ui/report/question.h"
+#include "ui/messages/error_report.h"
+#include "ui/messages/notice.h"
 #include "ui/window/main_window.h"
 
 namespace torv {

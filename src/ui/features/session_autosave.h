@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "ui/features/session_store.h"
-#include "ui/report/notice.h"
+#include "ui/messages/notice.h"
 
 class QAction;
 

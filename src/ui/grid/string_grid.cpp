@@ -14,7 +14,7 @@
 #include "text/russian_plural.h"
 #include "ui/grid/grid_clipboard.h"
 #include "ui/grid/string_grid_accessible.h"
-#include "ui/report/error_report.h"
+#include "ui/messages/error_report.h"
 
 namespace torv {
 

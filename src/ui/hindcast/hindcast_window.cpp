@@ -22,14 +22,14 @@
 #include "calc/base/run_limits.h"
 #include "text/text_conversions.h"
 #include "chart/chart_style.h"
-#include "chart/chart_tickers.h"
 #include "chart/hindcast_diagram.h"
-#include "chart/local_path.h"
+#include "chart/hindcast_timeline.h"
 #include "chart/plot_image.h"
 #include "files/text_table_export.h"
 #include "form/error_text.h"
 #include "form/hindcast_text.h"
 #include "qt/extended_concurrent.h"
+#include "qt/local_path.h"
 #include "qt/note_bar.h"
 
 namespace torv {
@@ -397,72 +397,9 @@ void HindcastWindow::showResult(HindcastResult result, int32_t tolerance) {
 }
 
 void HindcastWindow::showOrigin(int origin) {
-    QCustomPlot* plot = timeline_;
-    plot->clearPlottables();
-    plot->clearItems();
-    if (!result_ || origin < 0 || origin >= static_cast<int>(result_->origins.size())) {
-        plot->replot();
-        return;
-    }
-    const HindcastOrigin& o = result_->plan.origins[static_cast<std::size_t>(origin)];
-    const OriginResult& r = result_->origins[static_cast<std::size_t>(origin)];
-    plot->xAxis->setTicker(QSharedPointer<DateTicker>::create(settings_, plot));
-    plot->yAxis->setTicker(QSharedPointer<NumberTicker>::create(settings_));
-    plot->yAxis->setLabel(QStringLiteral("Значение"));
-    timelineTitle_->setText(
-        QStringLiteral("Точка %1: строки до %2, оценка по %3")
-            .arg(origin + 1)
-            .arg(Q(DateTimeToText(o.cutDate, settings_)))
-            .arg(Q(DateTimeToText(static_cast<double>(o.lastDay) + kDayEpoch, settings_))));
-    // The alarms: ±T days around each forecast event.
-    double top = 0;
-    double bottom = 0;
-    for (const ActualEvent& a : o.actual) {
-        top = std::max(top, a.value);
-        bottom = std::min(bottom, a.value);
-    }
-    // The run's events on the scored days: those the score counts.
-    std::vector<RecordedEvent> events;
-    for (const RecordedEvent& e : r.events) {
-        if (e.day >= o.firstDay && e.day <= o.lastDay) events.push_back(e);
-    }
-    for (const RecordedEvent& e : events) {
-        top = std::max(top, e.total);
-        bottom = std::min(bottom, e.total);
-    }
-    top = top > 0 ? top * 1.15 : 1;
-    bottom *= 1.15;
-    for (const RecordedEvent& e : events) {
-        auto* band = new QCPItemRect(plot);
-        band->topLeft->setCoords(e.day - toleranceShown_ - 0.5, top);
-        band->bottomRight->setCoords(e.day + toleranceShown_ + 0.5, bottom);
-        band->setPen(Qt::NoPen);
-        QColor fill = chart_colors::kExtension;
-        fill.setAlpha(40);
-        band->setBrush(fill);
-    }
-    auto* actual = new QCPGraph(plot->xAxis, plot->yAxis);
-    actual->setName(QStringLiteral("События истории"));
-    actual->setLineStyle(QCPGraph::lsImpulse);
-    actual->setPen(QPen(chart_colors::kInput, 2));
-    actual->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 7));
-    for (const ActualEvent& a : o.actual) actual->addData(a.day, a.value);
-    auto* forecast = new QCPGraph(plot->xAxis, plot->yAxis);
-    forecast->setName(QStringLiteral("Прогноз (± допуск)"));
-    forecast->setLineStyle(QCPGraph::lsNone);
-    forecast->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, chart_colors::kExtension,
-                                              chart_colors::kExtension, 9));
-    for (const RecordedEvent& e : events) forecast->addData(e.day, e.total);
-    auto* hits = new QCPGraph(plot->xAxis, plot->yAxis);
-    hits->setName(QStringLiteral("Совпадения"));
-    hits->setLineStyle(QCPGraph::lsNone);
-    hits->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssStar, chart_colors::kThreshold,
-                                          chart_colors::kThreshold, 12));
-    for (const Hit& h : r.score.matched) hits->addData(h.actual.day, h.actual.value);
-    plot->xAxis->setRange(o.firstDay - 1, o.lastDay + 1);
-    plot->yAxis->setRange(bottom - (top - bottom) * 0.03, top);
-    plot->legend->setVisible(true);
-    plot->replot();
+    // Before the first check the timeline has nothing to show, and is empty.
+    if (!result_) return;
+    DrawOriginTimeline(timeline_, timelineTitle_, *result_, origin, toleranceShown_, settings_);
 }
 
 QCustomPlot* HindcastWindow::currentPlot() const {

@@ -8,9 +8,9 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
-#include "chart/local_path.h"
 #include "files/atomic_file.h"
 #include "files/file_bytes.h"
+#include "qt/local_path.h"
 
 namespace torv {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/report/elided_text.h"
+#include "ui/messages/elided_text.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/report/error_report.h"
+#include "ui/messages/error_report.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,8 +15,8 @@
 #include "calc/base/errors.h"
 #include "text/russian_plural.h"
 #include "form/error_text.h"
-#include "ui/report/elided_text.h"
-#include "ui/report/long_text_view.h"
+#include "ui/messages/elided_text.h"
+#include "ui/messages/long_text_view.h"
 
 namespace torv {
 

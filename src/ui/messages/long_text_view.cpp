@@ -1,4 +1,4 @@
-#include "ui/report/long_text_view.h"
+#include "ui/messages/long_text_view.h"
 
 #include <QMimeData>
 #include <QTextCursor>

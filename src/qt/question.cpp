@@ -1,4 +1,4 @@
-#include "ui/report/question.h"
+#include "qt/question.h"
 
 #include <QApplication>
 #include <QPushButton>

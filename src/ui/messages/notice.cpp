@@ -1,4 +1,4 @@
-#include "ui/report/notice.h"
+#include "ui/messages/notice.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "ui/report/error_report.h"
+#include "ui/messages/error_report.h"
 
 namespace torv {
 
