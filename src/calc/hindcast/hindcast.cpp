@@ -14,15 +14,12 @@
 #include "calc/hindcast/baselines.h"
 #include "calc/hindcast/chance.h"
 #include "calc/parallel/worker_pool.h"
-#include "text/russian_plural.h"
 
 namespace torv {
 namespace {
 
 /// The fewest training rows an origin leaves a run.
 constexpr std::size_t kFewestTrainingRows = 5;
-
-constexpr RussianNoun kOrigin{"точка", "точки", "точек"};
 
 /// An origin's period: `periodDays` after its start, stopping at the last
 /// row's day.
@@ -38,18 +35,17 @@ RunInput HindcastOrigin::Input(double threshold) const {
 
 HindcastPlan PlanHindcast(const RunInput& input, const HindcastOptions& options) {
     const auto& rows = input.rows;
-    if (options.origins < 1) throw CapacityError("Нужна хотя бы одна точка проверки");
-    if (options.toleranceDays < 0) throw CapacityError("Допуск не может быть отрицательным");
+    if (options.origins < 1) throw CapacityError(CapacityKind::NoOrigins, options.origins);
+    if (options.toleranceDays < 0) {
+        throw CapacityError(CapacityKind::NegativeTolerance, 0, options.toleranceDays);
+    }
     CheckInputRowCount(static_cast<int64_t>(rows.size()));
     CheckInputValues(input);
     HindcastPlan plan;
+    plan.asked = options.origins;
     const int64_t period =
         options.periodDays.value_or(EndDayIndex(input.endDate) - RowDayIndex(rows.back().dateTime));
-    if (period < 2) {
-        throw CapacityError(
-            "Период проверки короче двух дней: прогноз в нем не найдет ни одного события. Задайте "
-            "период или дату окончания прогноза позже последней строки");
-    }
+    if (period < 2) throw CapacityError(CapacityKind::PeriodTooShort, 0, period);
     plan.periodDays = static_cast<int32_t>(std::min<int64_t>(period, kWindowCapacity - 1));
 
     std::vector<std::size_t> order(rows.size());
@@ -141,45 +137,10 @@ HindcastPlan PlanHindcast(const RunInput& input, const HindcastOptions& options)
         }
     }
 
-    const auto placed = static_cast<int64_t>(plan.origins.size());
-    if (placed == 0) {
-        std::string why;
-        if (cuts == 0) {
-            why =
-                "во второй половине истории нет двух строк с разной датой или временем, "
-                "между которыми встала бы точка проверки";
-        } else if (tooShort == cuts) {
-            why = "от каждой возможной точки до последней строки меньше трех дней";
-        } else {
-            why = "ни у одной из " +
-                  CountOf(cuts, {"возможной точки", "возможных точек", "возможных точек"}) +
-                  " в периоде проверки (" + CountOf(plan.periodDays, nouns::kDay) +
-                  ") нет ни одного события истории";
-        }
-        throw CapacityError("Проверка на истории невозможна: " + why);
-    }
-    std::vector<std::string> told;
-    if (placed < options.origins) {
-        static constexpr RussianNoun kPlaced{"Поставлена", "Поставлены", "Поставлено"};
-        static constexpr RussianNoun kPlaces{"подходящее место", "подходящих места",
-                                             "подходящих мест"};
-        told.push_back(std::string(RussianPlural(placed, kPlaced)) + " " +
-                       CountOf(placed, kOrigin) + " проверки из " +
-                       std::to_string(options.origins) + ": в истории только " +
-                       CountOf(placed, kPlaces) +
-                       " для них (во второй половине истории, с событиями в периоде проверки)");
-    }
-    const auto cutPeriods = std::count_if(plan.origins.begin(), plan.origins.end(),
-                                          [](const HindcastOrigin& o) { return o.cut; });
-    if (cutPeriods > 0) {
-        static constexpr RussianNoun kOfOrigins{"точки", "точек", "точек"};
-        told.push_back("Период проверки обрезан у " + CountOf(cutPeriods, kOfOrigins) + " из " +
-                       std::to_string(placed) +
-                       " там, где начинается следующая точка: каждое событие истории "
-                       "оценивается один раз");
-    }
-    for (const std::string& t : told) {
-        plan.shortfall += (plan.shortfall.empty() ? "" : ". ") + t;
+    if (plan.origins.empty()) {
+        if (cuts == 0) throw CapacityError(CapacityKind::NoCuts);
+        if (tooShort == cuts) throw CapacityError(CapacityKind::CutsNearTheEnd);
+        throw CapacityError(CapacityKind::NoScoredRows, cuts, plan.periodDays);
     }
     return plan;
 }
@@ -454,15 +415,13 @@ HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options
             std::rethrow_exception(failure);
         } catch (const RunCancelled&) {
             throw;
-        } catch (const Error& e) {
+        } catch (const Error&) {
             const auto& origin = origins[static_cast<std::size_t>(failedOrigin)];
-            throw Error("Проверка на истории остановлена: расчет точки " +
-                        std::to_string(failedOrigin + 1) + " (" +
-                        CountOf(static_cast<int64_t>(origin.training.size()), nouns::kRow) +
-                        " истории) не удался: " + e.message());
+            throw HindcastError(failedOrigin + 1, static_cast<int64_t>(origin.training.size()),
+                                std::current_exception());
         }
     }
-    if (stop) throw Error("Проверка на истории не запустилась: не удалось создать поток расчета");
+    if (stop) throw HindcastError();
     if (control.progress) {
         try {
             control.progress(total, total);
@@ -688,5 +647,36 @@ std::optional<ThresholdChoice> ChooseThreshold(const HindcastResult& result,
     choice.laterPValue = chance.PValue(T + best, choice.later.hits);
     return choice;
 }
+
+}  // namespace torv
+
+namespace torv {
+
+namespace {
+
+std::string Described(int origin, int64_t trainingRows, const std::exception_ptr& cause) {
+    if (origin == 0) return "Check on the history not started: no thread could be created";
+    std::string why;
+    if (cause) {
+        try {
+            std::rethrow_exception(cause);
+        } catch (const Error& e) {
+            why = e.message();
+        } catch (...) {
+        }
+    }
+    return "Check on the history stopped: the run of origin " + std::to_string(origin) + " (" +
+           std::to_string(trainingRows) + " rows) failed: " + why;
+}
+
+}  // namespace
+
+HindcastError::HindcastError() : Error(Described(0, 0, nullptr)) {}
+
+HindcastError::HindcastError(int origin, int64_t trainingRows, std::exception_ptr cause)
+    : Error(Described(origin, trainingRows, cause)),
+      origin_(origin),
+      trainingRows_(trainingRows),
+      cause_(std::move(cause)) {}
 
 }  // namespace torv

@@ -10,6 +10,8 @@
 
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
+#include "form/error_text.h"
+#include "form/hindcast_text.h"
 #include "support/null_histories.h"
 
 namespace torv {
@@ -34,7 +36,7 @@ TEST(PlanHindcast, OriginsTrainOnTheRowsBeforeThemInTableOrder) {
     const HindcastPlan plan = PlanHindcast(input, {.origins = 3});
     ASSERT_EQ(plan.origins.size(), 3u);
     EXPECT_EQ(plan.periodDays, 25);
-    EXPECT_EQ(plan.shortfall, "");
+    EXPECT_EQ(HindcastShortfall(plan), "");
     const int32_t lastDay = RowDayIndex(input.rows.back().dateTime);
     for (const HindcastOrigin& origin : plan.origins) {
         std::vector<InputRow> before;
@@ -102,7 +104,7 @@ TEST(PlanHindcast, WhereOriginsGoAndWhyFewer) {
         ASSERT_EQ(plan.origins.size(), c.placed);
         EXPECT_EQ(plan.origins.front().training.size(), c.firstTraining);
         EXPECT_EQ(plan.origins.back().training.size(), c.lastTraining);
-        EXPECT_EQ(plan.shortfall, c.shortfall);
+        EXPECT_EQ(HindcastShortfall(plan), c.shortfall);
         for (const HindcastOrigin& origin : plan.origins) {
             EXPECT_GE(origin.endDay - origin.startDay, 2);
             EXPECT_FALSE(origin.actual.empty());
@@ -132,7 +134,7 @@ TEST(PlanHindcast, WhereOriginsGoAndWhyFewer) {
             PlanHindcast(c.input, {});
             ADD_FAILURE() << "not refused";
         } catch (const CapacityError& e) {
-            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(ErrorText(e), c.message);
         }
     }
 }
@@ -234,7 +236,7 @@ TEST(PlanHindcast, EachHeldOutRowIsScoredOnce) {
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_EQ(scored.size(), distinct.size());
-    EXPECT_EQ(plan.shortfall,
+    EXPECT_EQ(HindcastShortfall(plan),
               "Период проверки обрезан у 9 точек из 10 там, где начинается следующая точка: каждое "
               "событие истории оценивается один раз");
 }

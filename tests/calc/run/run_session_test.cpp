@@ -12,6 +12,7 @@
 #include "calc/base/errors.h"
 #include "calc/base/x87_control.h"
 #include "calc/run/load_input.h"
+#include "form/error_text.h"
 #include "text/text_conversions.h"
 
 namespace torv {
@@ -270,7 +271,7 @@ TEST(RunSession, RefusesInputItCannotHold) {
             session.Run(input);
             ADD_FAILURE() << "no error";
         } catch (const CapacityError& e) {
-            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(ErrorText(e), c.message);
         }
         EXPECT_EQ(session.Record(), nullptr);
     }
