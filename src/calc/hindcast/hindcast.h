@@ -161,8 +161,9 @@ bool AsGoodAs(const BaselineScore& baseline, const HindcastResult& result);
 
 inline constexpr std::size_t kDiagramPoints = 200;
 
-/// Progress: origins done of all, told from another thread; cancel: set to
-/// stop the runs, RunHindcast then throws RunCancelled.
+/// Progress: origins done of all, told from any of the check's threads, one
+/// call at a time; cancel: set to stop the runs, RunHindcast then throws
+/// RunCancelled.
 struct HindcastControl {
     std::function<void(int done, int total)> progress;
     const std::atomic<bool>* cancel = nullptr;
@@ -192,7 +193,10 @@ private:
 
 /// Runs every origin as an ordinary run on its training rows (bit for bit
 /// what a window computes for them) with `input.threshold`, on up to
-/// `threads` origins at a time, with its baselines, and scores them. Throws
+/// `threads` origins at a time (the calling thread one of them), with its
+/// baselines, and scores them. The origins' sessions share
+/// `sessions.angleMemoryBytes` between them: a check keeps no more
+/// sine/cosine pairs than one session may. Throws
 /// HindcastError when an origin's run failed (the first origin's that
 /// did), or RunCancelled.
 HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options,

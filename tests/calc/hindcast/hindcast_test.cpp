@@ -332,6 +332,56 @@ TEST(RunHindcast, ACancelStopsIt) {
     EXPECT_THROW(RunHindcast(Periodic(30, 30, 60), {.origins = 4}, {}, 1, {progress, &cancel}),
                  RunCancelled);
     EXPECT_GE(told, 1);
+    // On several threads, cancelled when the first origin is done: no
+    // further progress is told, and the check ends cancelled.
+    for (const int threads : {2, 4}) {
+        SCOPED_TRACE(threads);
+        cancel = false;
+        told = 0;
+        int lastDone = -1;
+        const auto late = [&](int done, int) {
+            ++told;
+            lastDone = done;
+            if (done >= 1) cancel = true;
+        };
+        EXPECT_THROW(
+            RunHindcast(Periodic(30, 30, 60), {.origins = 4}, {}, threads, {late, &cancel}),
+            RunCancelled);
+        EXPECT_EQ(lastDone, 1);
+        EXPECT_EQ(told, 2);
+    }
+}
+
+// The origins' sessions share one session's budget for sine/cosine pairs:
+// with less room they compute the pairs they cannot keep, to the same bits,
+// on any number of threads.
+TEST(RunHindcast, TheSameWhateverTheBudgetAndTheThreads) {
+    const RunInput input = testing::RandomDayHistory(60, 900, 11, 120);
+    // 240000 bytes hold a row's pairs: room for a few rows of each run.
+    constexpr std::size_t kRow = 240000;
+    const HindcastResult all = RunHindcast(input, {.origins = 5}, {}, 1);
+    ASSERT_EQ(all.origins.size(), 5u);
+    const struct {
+        std::size_t budget;
+        int threads;
+    } cases[] = {{0, 3}, {kRow * 30, 3}, {kRow * 7, 2}, {512u << 20, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.budget << " bytes, " << c.threads << " threads");
+        const HindcastResult got =
+            RunHindcast(input, {.origins = 5}, {.angleMemoryBytes = c.budget}, c.threads);
+        ASSERT_EQ(got.origins.size(), all.origins.size());
+        for (std::size_t i = 0; i < all.origins.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got.origins[i].windowSynthesis, all.origins[i].windowSynthesis);
+            ASSERT_EQ(got.origins[i].events.size(), all.origins[i].events.size());
+            for (std::size_t e = 0; e < all.origins[i].events.size(); ++e) {
+                EXPECT_EQ(got.origins[i].events[e].day, all.origins[i].events[e].day);
+                EXPECT_EQ(got.origins[i].events[e].levels, all.origins[i].events[e].levels);
+            }
+        }
+        EXPECT_EQ(got.pValue, all.pValue);
+        EXPECT_EQ(got.areaSkillScore, all.areaSkillScore);
+    }
 }
 
 }  // namespace
