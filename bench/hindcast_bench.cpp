@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -41,16 +42,19 @@ void BM_PlainRunsOfTheOrigins(benchmark::State& state) {
     const torv::RunInput input = Workload();
     const torv::HindcastPlan plan = torv::PlanHindcast(input, {});
     // As many threads as the check takes, each running origins one after
-    // another in a session of its own.
+    // another in a session of its own, with the check's share of one
+    // session's budget for sine/cosine pairs.
     const auto total = static_cast<int>(plan.origins.size());
     const int workers =
         std::min(total, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    const std::size_t share =
+        torv::RunSessionOptions{}.angleMemoryBytes / static_cast<std::size_t>(workers);
     for (auto _ : state) {
         std::atomic<int> next{0};
         std::vector<std::jthread> threads;
         for (int w = 0; w < workers; ++w) {
             threads.emplace_back([&] {
-                torv::RunSession session({.threads = 1});
+                torv::RunSession session({.threads = 1, .angleMemoryBytes = share});
                 for (int i; (i = next++) < total;) {
                     session.Run(plan.origins[static_cast<std::size_t>(i)].Input(input.threshold));
                     benchmark::DoNotOptimize(session.Record()->events.size());

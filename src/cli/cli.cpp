@@ -19,6 +19,7 @@
 #include "files/session_settings.h"
 #include "form/empty_result.h"
 #include "form/error_text.h"
+#include "form/hindcast_text.h"
 #include "form/run_form.h"
 #include "form/work_document.h"
 #include "form/same_day.h"
@@ -173,8 +174,8 @@ std::string HindcastOnInputs(const CliOptions& options, const CliInputs& inputs,
                     {.trig = options.trig,
                      .angleMemoryBytes = static_cast<std::size_t>(options.angleMemoryMiB) << 20},
                     options.threads);
-    if (!result.plan.shortfall.empty()) {
-        err << "torv-cli: предупреждение: " << result.plan.shortfall << "\n";
+    if (const std::string shortfall = HindcastShortfall(result.plan); !shortfall.empty()) {
+        err << "torv-cli: предупреждение: " << shortfall << "\n";
     }
     std::optional<ThresholdChoice> choice;
     if (options.chooseThreshold) {
@@ -329,7 +330,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             text = RunEachThreshold(options, *inputs, *lines, form, today, err);
         }
     } catch (const Error& e) {
-        err << "torv-cli: " << ErrorBoxText(e.message()) << "\n";
+        err << "torv-cli: " << ErrorBoxText(e) << "\n";
         if (const std::string hint = ConversionHint(e, form.Settings()); !hint.empty()) {
             err << "torv-cli: " << hint << "\n";
         }

@@ -1,5 +1,6 @@
 #include "form/hindcast_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -46,6 +47,7 @@ std::string ProbabilityText(double p, const RegionalSettings& settings) {
 
 namespace {
 
+constexpr RussianNoun kOrigins{"точка", "точки", "точек"};
 constexpr RussianNoun kOfEvents{"события", "событий", "событий"};
 constexpr RussianNoun kMatches{"совпадение", "совпадения", "совпадений"};
 /// After «не меньше»: «1 совпадения», «2 совпадений».
@@ -108,10 +110,35 @@ std::string BaselineName(Baseline kind) {
     return NamesOf(kind).title;
 }
 
+std::string HindcastShortfall(const HindcastPlan& plan) {
+    const auto placed = static_cast<int64_t>(plan.origins.size());
+    std::vector<std::string> told;
+    if (placed < plan.asked) {
+        static constexpr RussianNoun kPlaced{"Поставлена", "Поставлены", "Поставлено"};
+        static constexpr RussianNoun kPlaces{"подходящее место", "подходящих места",
+                                             "подходящих мест"};
+        told.push_back(std::string(RussianPlural(placed, kPlaced)) + " " +
+                       CountOf(placed, kOrigins) + " проверки из " + std::to_string(plan.asked) +
+                       ": в истории только " + CountOf(placed, kPlaces) +
+                       " для них (во второй половине истории, с событиями в периоде проверки)");
+    }
+    const auto cutPeriods = std::count_if(plan.origins.begin(), plan.origins.end(),
+                                          [](const HindcastOrigin& o) { return o.cut; });
+    if (cutPeriods > 0) {
+        static constexpr RussianNoun kOfOrigins{"точки", "точек", "точек"};
+        told.push_back("Период проверки обрезан у " + CountOf(cutPeriods, kOfOrigins) + " из " +
+                       std::to_string(placed) +
+                       " там, где начинается следующая точка: каждое событие истории "
+                       "оценивается один раз");
+    }
+    std::string text;
+    for (const std::string& t : told) text += (text.empty() ? "" : ". ") + t;
+    return text;
+}
+
 std::string HindcastCheckParameters(const HindcastResult& result,
                                     const RegionalSettings& settings) {
     const auto& origins = result.plan.origins;
-    static constexpr RussianNoun kOrigins{"точка", "точки", "точек"};
     std::string text = CountOf(static_cast<int64_t>(origins.size()), kOrigins) + " проверки";
     if (!origins.empty()) {
         text += " с " + DateTimeToText(origins.front().cutDate, settings) + " по " +

@@ -8,6 +8,11 @@
 
 namespace torv {
 
+/// Why a plan has fewer origins than asked and which periods the next
+/// origin cut, in sentences joined by «. » without a closing period; empty
+/// when every origin asked was placed and no period was cut.
+std::string HindcastShortfall(const HindcastPlan& plan);
+
 /// The pooled result of a check on the history in one sentence: «Совпало 8
 /// из 10 событий (±3 дня) при тревоге 13% дней — в 6,2 раза больше, чем в
 /// среднем у случайных тревог того же числа (1,3 совпадения); вероятность

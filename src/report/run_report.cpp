@@ -145,8 +145,8 @@ void CheckPage(QPainter& painter, Pages& pages, const HindcastResult& check,
               pages.Font(kTextSize + 1, true));
     Paragraph(painter, pages, Text(HindcastSummary(check, check.toleranceDays, settings)) + '.',
               pages.Font(kTextSize));
-    if (!check.plan.shortfall.empty()) {
-        Paragraph(painter, pages, Text(check.plan.shortfall) + '.', pages.Font(kTextSize - 0.5));
+    if (const std::string shortfall = HindcastShortfall(check.plan); !shortfall.empty()) {
+        Paragraph(painter, pages, Text(shortfall) + '.', pages.Font(kTextSize - 0.5));
     }
     // torv's row and the baselines'.
     const HindcastTable table = HindcastBaselinesTable(check, settings);

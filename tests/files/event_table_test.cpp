@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "calc/run/capacity_messages.h"
+#include "calc/base/run_limits.h"
+#include "text/capacity_text.h"
 #include "text/text_conversions.h"
 #include "support/regional_settings_examples.h"
 
@@ -247,7 +248,7 @@ TEST(ReadEventTable, MoreRowsThanARunReadsAreRefusedWithTheRunsMessage) {
     for (int i = 0; i < 1000000; ++i) million += "12.01.2022;1,5\n";
     const auto read = ReadEventTable(million, {kRussian, kToday});
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error(), TooManyInputRowsMessage(1000000));
+    EXPECT_EQ(read.error(), TooManyInputRowsText(1000000, kInputCapacity));
 }
 
 }  // namespace

@@ -2,8 +2,105 @@
 
 #include <gtest/gtest.h>
 
+#include "calc/base/errors.h"
+#include "calc/hindcast/hindcast.h"
+#include "form/error_text.h"
+
 namespace torv {
 namespace {
+
+constexpr double kFirstDay = 42000;  // 27.12.2014
+
+/// `count` events `spacing` days apart, values alternating 5 and 4.5.
+RunInput Periodic(int count, int spacing, double endAfter) {
+    RunInput input;
+    for (int i = 0; i < count; ++i) {
+        input.rows.push_back({kFirstDay + i * spacing, i % 2 ? 4.5 : 5.0});
+    }
+    input.endDate = input.rows.back().dateTime + endAfter;
+    return input;
+}
+
+// Where a check's origins go, and what the user reads when they are fewer
+// than asked, their periods cut, or the history holds none.
+TEST(PlanHindcast, WhereOriginsGoAndWhyFewer) {
+    RunInput daily = Periodic(40, 1, 10);
+    RunInput oneDay = Periodic(20, 0, 10);
+    RunInput twice = Periodic(20, 10, 25);
+    // Six days, then six more rows within the last two.
+    RunInput crowded = Periodic(6, 1, 10);
+    for (const double hours : {2.4, 4.8, 7.2, 9.6, 12.0, 24.0}) {
+        crowded.rows.push_back({kFirstDay + 5 + hours / 24, 1.0});
+    }
+    crowded.endDate = crowded.rows.back().dateTime + 10;
+    // Every date-time twice: the cuts fall between different ones.
+    for (const InputRow row : std::vector<InputRow>(twice.rows)) twice.rows.push_back(row);
+    std::stable_sort(twice.rows.begin(), twice.rows.end(),
+                     [](const InputRow& a, const InputRow& b) { return a.dateTime < b.dateTime; });
+    const struct {
+        const char* name;
+        RunInput input;
+        int origins;
+        std::size_t placed;
+        /// The training rows of the first and of the last origin.
+        std::size_t firstTraining, lastTraining;
+        const char* shortfall;
+    } cases[] = {
+        {"daily rows: the last cut leaves a period too short", daily, 30, 19, 20, 38,
+         "Поставлено 19 точек проверки из 30: в истории только 19 подходящих мест для них (во "
+         "второй половине истории, с событиями в периоде проверки). Период проверки обрезан у "
+         "18 точек из 19 там, где начинается следующая точка: каждое событие истории "
+         "оценивается один раз"},
+        // The last row lies on the windows' end day, which no forecast can
+        // take: no origin scores it.
+        {"more origins than cuts", Periodic(12, 10, 25), 10, 5, 6, 10,
+         "Поставлено 5 точек проверки из 10: в истории только 5 подходящих мест для них (во "
+         "второй половине истории, с событиями в периоде проверки). Период проверки обрезан у "
+         "4 точек из 5 там, где начинается следующая точка: каждое событие истории "
+         "оценивается один раз"},
+        {"one origin: the latest", Periodic(20, 10, 25), 1, 1, 18, 18, ""},
+        {"rows of one date-time are never split", twice, 3, 3, 20, 36, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HindcastPlan plan = PlanHindcast(c.input, {.origins = c.origins});
+        ASSERT_EQ(plan.origins.size(), c.placed);
+        EXPECT_EQ(plan.origins.front().training.size(), c.firstTraining);
+        EXPECT_EQ(plan.origins.back().training.size(), c.lastTraining);
+        EXPECT_EQ(HindcastShortfall(plan), c.shortfall);
+        for (const HindcastOrigin& origin : plan.origins) {
+            EXPECT_GE(origin.endDay - origin.startDay, 2);
+            EXPECT_FALSE(origin.actual.empty());
+        }
+    }
+    const struct {
+        const char* name;
+        RunInput input;
+        const char* message;
+    } refused[] = {
+        {"all rows on one day", oneDay,
+         "Проверка на истории невозможна: во второй половине истории нет двух строк с разной "
+         "датой или временем, между которыми встала бы точка проверки"},
+        {"periods that hold no row", Periodic(12, 10, 5),
+         "Проверка на истории невозможна: ни у одной из 6 возможных точек в периоде проверки (5 "
+         "дней) нет ни одного события истории"},
+        {"every cut within two days of the last row", crowded,
+         "Проверка на истории невозможна: от каждой возможной точки до последней строки меньше "
+         "трех дней"},
+        {"a period shorter than two days", Periodic(12, 10, 1),
+         "Период проверки короче двух дней: прогноз в нем не найдет ни одного события. Задайте "
+         "период или дату окончания прогноза позже последней строки"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            PlanHindcast(c.input, {});
+            ADD_FAILURE() << "not refused";
+        } catch (const CapacityError& e) {
+            EXPECT_EQ(ErrorText(e), c.message);
+        }
+    }
+}
 
 const RegionalSettings kRussian{};
 

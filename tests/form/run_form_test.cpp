@@ -11,6 +11,7 @@
 #include "calc/base/errors.h"
 #include "calc/run/run_session.h"
 #include "text/text_conversions.h"
+#include "form/error_text.h"
 #include "form/same_day.h"
 
 namespace torv {
@@ -48,7 +49,7 @@ std::string MessageOf(Window& w, const std::string& endDate, const std::string& 
     try {
         w.Run(endDate, threshold);
     } catch (const Error& e) {
-        return e.message();
+        return ErrorText(e);
     }
     return "<no error>";
 }
@@ -327,7 +328,7 @@ std::vector<std::string> Outcome(Window& w, const std::string& endDate,
     try {
         w.Run(endDate, threshold);
     } catch (const Error& e) {
-        return {"error: " + e.message()};
+        return {"error: " + ErrorText(e)};
     }
     std::vector<std::string> texts;
     for (int32_t r = 1; r <= w.EventCount(); ++r) {

@@ -5,7 +5,7 @@
 namespace torv {
 
 void RunContext::CheckCancel() const {
-    if (control && control->cancelRequested.load(std::memory_order_relaxed)) throw RunCancelled();
+    if (control && control->Cancelled()) throw RunCancelled();
 }
 
 }  // namespace torv

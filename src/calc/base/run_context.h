@@ -48,8 +48,17 @@ struct RunControl {
     /// Level being computed, 1..20.
     std::atomic<int> level{0};
     std::atomic<bool> cancelRequested{false};
+    /// A flag of whoever started the runs, which stops them as a requested
+    /// cancel does but no run clears: a run that starts after it was set
+    /// stops at its first unit of work. May be null.
+    const std::atomic<bool>* cancelFlag = nullptr;
     /// Written by the run's thread only.
     PhaseClock clock;
+
+    bool Cancelled() const {
+        return cancelRequested.load(std::memory_order_relaxed) ||
+               (cancelFlag && cancelFlag->load(std::memory_order_relaxed));
+    }
 
     /// Back to the state before a run: no progress, no stop requested.
     void Reset() {

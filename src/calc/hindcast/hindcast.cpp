@@ -1,12 +1,13 @@
 #include "calc/hindcast/hindcast.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include "calc/base/errors.h"
@@ -14,15 +15,12 @@
 #include "calc/hindcast/baselines.h"
 #include "calc/hindcast/chance.h"
 #include "calc/parallel/worker_pool.h"
-#include "text/russian_plural.h"
 
 namespace torv {
 namespace {
 
 /// The fewest training rows an origin leaves a run.
 constexpr std::size_t kFewestTrainingRows = 5;
-
-constexpr RussianNoun kOrigin{"точка", "точки", "точек"};
 
 /// An origin's period: `periodDays` after its start, stopping at the last
 /// row's day.
@@ -38,18 +36,17 @@ RunInput HindcastOrigin::Input(double threshold) const {
 
 HindcastPlan PlanHindcast(const RunInput& input, const HindcastOptions& options) {
     const auto& rows = input.rows;
-    if (options.origins < 1) throw CapacityError("Нужна хотя бы одна точка проверки");
-    if (options.toleranceDays < 0) throw CapacityError("Допуск не может быть отрицательным");
+    if (options.origins < 1) throw CapacityError(CapacityKind::NoOrigins, options.origins);
+    if (options.toleranceDays < 0) {
+        throw CapacityError(CapacityKind::NegativeTolerance, 0, options.toleranceDays);
+    }
     CheckInputRowCount(static_cast<int64_t>(rows.size()));
     CheckInputValues(input);
     HindcastPlan plan;
+    plan.asked = options.origins;
     const int64_t period =
         options.periodDays.value_or(EndDayIndex(input.endDate) - RowDayIndex(rows.back().dateTime));
-    if (period < 2) {
-        throw CapacityError(
-            "Период проверки короче двух дней: прогноз в нем не найдет ни одного события. Задайте "
-            "период или дату окончания прогноза позже последней строки");
-    }
+    if (period < 2) throw CapacityError(CapacityKind::PeriodTooShort, 0, period);
     plan.periodDays = static_cast<int32_t>(std::min<int64_t>(period, kWindowCapacity - 1));
 
     std::vector<std::size_t> order(rows.size());
@@ -141,45 +138,10 @@ HindcastPlan PlanHindcast(const RunInput& input, const HindcastOptions& options)
         }
     }
 
-    const auto placed = static_cast<int64_t>(plan.origins.size());
-    if (placed == 0) {
-        std::string why;
-        if (cuts == 0) {
-            why =
-                "во второй половине истории нет двух строк с разной датой или временем, "
-                "между которыми встала бы точка проверки";
-        } else if (tooShort == cuts) {
-            why = "от каждой возможной точки до последней строки меньше трех дней";
-        } else {
-            why = "ни у одной из " +
-                  CountOf(cuts, {"возможной точки", "возможных точек", "возможных точек"}) +
-                  " в периоде проверки (" + CountOf(plan.periodDays, nouns::kDay) +
-                  ") нет ни одного события истории";
-        }
-        throw CapacityError("Проверка на истории невозможна: " + why);
-    }
-    std::vector<std::string> told;
-    if (placed < options.origins) {
-        static constexpr RussianNoun kPlaced{"Поставлена", "Поставлены", "Поставлено"};
-        static constexpr RussianNoun kPlaces{"подходящее место", "подходящих места",
-                                             "подходящих мест"};
-        told.push_back(std::string(RussianPlural(placed, kPlaced)) + " " +
-                       CountOf(placed, kOrigin) + " проверки из " +
-                       std::to_string(options.origins) + ": в истории только " +
-                       CountOf(placed, kPlaces) +
-                       " для них (во второй половине истории, с событиями в периоде проверки)");
-    }
-    const auto cutPeriods = std::count_if(plan.origins.begin(), plan.origins.end(),
-                                          [](const HindcastOrigin& o) { return o.cut; });
-    if (cutPeriods > 0) {
-        static constexpr RussianNoun kOfOrigins{"точки", "точек", "точек"};
-        told.push_back("Период проверки обрезан у " + CountOf(cutPeriods, kOfOrigins) + " из " +
-                       std::to_string(placed) +
-                       " там, где начинается следующая точка: каждое событие истории "
-                       "оценивается один раз");
-    }
-    for (const std::string& t : told) {
-        plan.shortfall += (plan.shortfall.empty() ? "" : ". ") + t;
+    if (plan.origins.empty()) {
+        if (cuts == 0) throw CapacityError(CapacityKind::NoCuts);
+        if (tooShort == cuts) throw CapacityError(CapacityKind::CutsNearTheEnd);
+        throw CapacityError(CapacityKind::NoScoredRows, cuts, plan.periodDays);
     }
     return plan;
 }
@@ -382,93 +344,94 @@ HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options
 
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int workers = std::min(threads, total);
-    // Each worker runs whole origins one after another in a session of its
-    // own, on one thread: the origins are the parallel work.
+    // Each origin is a whole run on one thread, in a session that a worker
+    // takes while it runs it: the origins are the parallel work. The
+    // sessions share the budget one session has for its sine/cosine pairs,
+    // so that a check keeps no more of them than one run may (a session
+    // with less computes the pairs it cannot keep, to the same bits).
     RunSessionOptions one = sessions;
     one.threads = 1;
-    std::vector<std::unique_ptr<RunSession>> workSessions;
-    for (int w = 0; w < workers; ++w) workSessions.push_back(std::make_unique<RunSession>(one));
-    std::atomic<int> next{0};
-    std::atomic<int> done{0};
-    std::atomic<int> working{workers};
-    std::atomic<bool> stop{false};
-    std::mutex failureMutex;
-    std::exception_ptr failure;
-    int failedOrigin = total;
-    const auto work = [&](RunSession& session) {
-        for (int i; !stop && (i = next++) < total;) {
-            try {
-                session.Run(origins[static_cast<std::size_t>(i)].Input(input.threshold));
-                const RunRecord& record = *session.Record();
-                OriginResult& o = result.origins[static_cast<std::size_t>(i)];
-                o.events = record.events;
-                o.windowStart = record.windowStart;
-                o.windowSynthesis = record.windowSynthesis;
-                o.maxima = MaximaOf(o, origins[static_cast<std::size_t>(i)]);
-                BaselinesOf(origins[static_cast<std::size_t>(i)], o);
-            } catch (...) {
-                std::lock_guard lock(failureMutex);
-                // The first origin's failure, whichever thread met it first.
-                if (i < failedOrigin) {
-                    failedOrigin = i;
-                    failure = std::current_exception();
-                }
-                stop = true;
-            }
-            ++done;
-        }
-        --working;
-    };
-    {
-        std::vector<std::jthread> pool;
+    one.angleMemoryBytes = sessions.angleMemoryBytes / static_cast<std::size_t>(workers);
+    // A cancel stops a run at its next unit of work, and one that starts
+    // after it at its first.
+    one.cancel = control.cancel;
+    std::mutex sessionsMutex;
+    std::vector<std::unique_ptr<RunSession>> idle;
+    for (int w = 0; w < workers; ++w) idle.push_back(std::make_unique<RunSession>(one));
+    const auto cancelled = [&] { return control.cancel && control.cancel->load(); };
+
+    // Progress is told by the thread that finished an origin, one at a time.
+    std::mutex progressMutex;
+    int done = 0;
+    const auto tell = [&](bool finished) {
+        if (!control.progress) return;
+        std::lock_guard lock(progressMutex);
+        if (finished) ++done;
+        if (cancelled()) return;
         try {
-            for (int w = 0; w < workers; ++w) {
-                pool.emplace_back(work, std::ref(*workSessions[static_cast<std::size_t>(w)]));
-            }
+            control.progress(done, total);
         } catch (...) {
-            stop = true;
-            working -= workers - static_cast<int>(pool.size());
-            if (pool.empty()) throw;
         }
-        // This thread tells the progress and passes a cancel on, again and
-        // again: a run that starts after a cancel would forget it.
-        int told = -1;
-        while (working > 0) {
-            const bool cancelled = control.cancel && control.cancel->load();
-            if (cancelled) {
-                stop = true;
-                for (auto& s : workSessions) s->RequestCancel();
-            }
-            if (control.progress && done != told && !cancelled) {
-                try {
-                    control.progress(told = done, total);
-                } catch (...) {
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    const auto runOrigin = [&](std::size_t i) {
+        if (cancelled()) throw RunCancelled();
+        // As many sessions as threads: one is always idle here.
+        std::unique_ptr<RunSession> session;
+        {
+            std::lock_guard lock(sessionsMutex);
+            session = std::move(idle.back());
+            idle.pop_back();
         }
-    }  // the workers are joined here
-    if (control.cancel && control.cancel->load()) throw RunCancelled();
-    if (failure) {
+        const struct GiveBack {
+            std::mutex& mutex;
+            std::vector<std::unique_ptr<RunSession>>& idle;
+            std::unique_ptr<RunSession>& session;
+            ~GiveBack() {
+                std::lock_guard lock(mutex);
+                idle.push_back(std::move(session));
+            }
+        } giveBack{sessionsMutex, idle, session};
+        const HindcastOrigin& origin = origins[i];
         try {
-            std::rethrow_exception(failure);
+            session->Run(origin.Input(input.threshold));
         } catch (const RunCancelled&) {
             throw;
-        } catch (const Error& e) {
-            const auto& origin = origins[static_cast<std::size_t>(failedOrigin)];
-            throw Error("Проверка на истории остановлена: расчет точки " +
-                        std::to_string(failedOrigin + 1) + " (" +
-                        CountOf(static_cast<int64_t>(origin.training.size()), nouns::kRow) +
-                        " истории) не удался: " + e.message());
+        } catch (const Error&) {
+            throw HindcastError(static_cast<int>(i) + 1,
+                                static_cast<int64_t>(origin.training.size()),
+                                std::current_exception());
         }
-    }
-    if (stop) throw Error("Проверка на истории не запустилась: не удалось создать поток расчета");
-    if (control.progress) {
+        const RunRecord& record = *session->Record();
+        OriginResult& o = result.origins[i];
+        o.events = record.events;
+        o.windowStart = record.windowStart;
+        o.windowSynthesis = record.windowSynthesis;
+        o.maxima = MaximaOf(o, origin);
+        BaselinesOf(origin, o);
+    };
+
+    tell(false);
+    try {
+        std::optional<WorkerPool> pool;
         try {
-            control.progress(total, total);
-        } catch (...) {
+            pool.emplace(workers);
+        } catch (const std::system_error&) {
+            throw HindcastError();
         }
+        // Origins handed out in order, one at a time; after a failure no
+        // further one starts, and the error of the first origin that failed
+        // comes back here, whichever thread met it.
+        pool->ParallelFor(total, 1, [&](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i) {
+                runOrigin(static_cast<std::size_t>(i));
+                tell(true);
+            }
+        });
+    } catch (...) {
+        if (cancelled()) throw RunCancelled();
+        throw;
     }
+    if (cancelled()) throw RunCancelled();
     ScoreHindcast(result, options.toleranceDays, threads);
     return result;
 }
@@ -688,5 +651,36 @@ std::optional<ThresholdChoice> ChooseThreshold(const HindcastResult& result,
     choice.laterPValue = chance.PValue(T + best, choice.later.hits);
     return choice;
 }
+
+}  // namespace torv
+
+namespace torv {
+
+namespace {
+
+std::string Described(int origin, int64_t trainingRows, const std::exception_ptr& cause) {
+    if (origin == 0) return "Check on the history not started: no thread could be created";
+    std::string why;
+    if (cause) {
+        try {
+            std::rethrow_exception(cause);
+        } catch (const Error& e) {
+            why = e.message();
+        } catch (...) {
+        }
+    }
+    return "Check on the history stopped: the run of origin " + std::to_string(origin) + " (" +
+           std::to_string(trainingRows) + " rows) failed: " + why;
+}
+
+}  // namespace
+
+HindcastError::HindcastError() : Error(Described(0, 0, nullptr)) {}
+
+HindcastError::HindcastError(int origin, int64_t trainingRows, std::exception_ptr cause)
+    : Error(Described(origin, trainingRows, cause)),
+      origin_(origin),
+      trainingRows_(trainingRows),
+      cause_(std::move(cause)) {}
 
 }  // namespace torv

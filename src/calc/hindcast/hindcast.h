@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/base/errors.h"
 #include "calc/hindcast/scores.h"
 #include "calc/run/run_input.h"
 #include "calc/run/run_session.h"
@@ -50,12 +52,12 @@ struct HindcastOrigin {
     RunInput Input(double threshold) const;
 };
 
-/// The origins a history gives, and why fewer than asked when so.
+/// The origins a history gives, and how many were asked for: more than
+/// were placed when the history has fewer places for them.
 struct HindcastPlan {
     std::vector<HindcastOrigin> origins;
     int32_t periodDays = 0;
-    /// Empty when every asked origin was placed.
-    std::string shortfall;
+    int asked = 0;
 };
 
 /// Places up to `options.origins` origins, evenly among the cuts that can
@@ -63,9 +65,9 @@ struct HindcastPlan {
 /// half, with a window of at least three days before the last row's day and
 /// a held-out row on its inner days (one origin: the latest such cut). Each
 /// origin's scored days end before the next origin's cut row's day; an origin
-/// left without scored rows so is dropped. The shortfall tells of origins
-/// fewer than asked and of periods cut. Throws CapacityError when the
-/// history gives none, with a message that says why.
+/// left without scored rows so is dropped (form/hindcast_text.h tells of
+/// origins fewer than asked and of periods cut). Throws CapacityError when
+/// the options or the history give none, its kind saying why.
 HindcastPlan PlanHindcast(const RunInput& input, const HindcastOptions& options);
 
 /// What one origin's run found, and its score.
@@ -159,17 +161,44 @@ bool AsGoodAs(const BaselineScore& baseline, const HindcastResult& result);
 
 inline constexpr std::size_t kDiagramPoints = 200;
 
-/// Progress: origins done of all, told from another thread; cancel: set to
-/// stop the runs, RunHindcast then throws RunCancelled.
+/// Progress: origins done of all, told from any of the check's threads, one
+/// call at a time; cancel: set to stop the runs, RunHindcast then throws
+/// RunCancelled.
 struct HindcastControl {
     std::function<void(int done, int total)> progress;
     const std::atomic<bool>* cancel = nullptr;
 };
 
+/// A check on the history that stopped once started: the run of an origin
+/// failed, or no thread of the check could be created. The form writes the
+/// user's text from the origin, its rows and the cause (form/error_text.h).
+class HindcastError : public Error {
+public:
+    /// No thread of the check could be created.
+    HindcastError();
+    /// The run of `origin` (counted from 1), on `trainingRows` rows, failed
+    /// with `cause`, an Error.
+    HindcastError(int origin, int64_t trainingRows, std::exception_ptr cause);
+
+    /// 0 when no thread could be created.
+    int origin() const { return origin_; }
+    int64_t trainingRows() const { return trainingRows_; }
+    const std::exception_ptr& cause() const { return cause_; }
+
+private:
+    int origin_ = 0;
+    int64_t trainingRows_ = 0;
+    std::exception_ptr cause_;
+};
+
 /// Runs every origin as an ordinary run on its training rows (bit for bit
 /// what a window computes for them) with `input.threshold`, on up to
-/// `threads` origins at a time, with its baselines, and scores them. Throws
-/// the Error of an origin whose run failed, naming it, or RunCancelled.
+/// `threads` origins at a time (the calling thread one of them), with its
+/// baselines, and scores them. The origins' sessions share
+/// `sessions.angleMemoryBytes` between them: a check keeps no more
+/// sine/cosine pairs than one session may. Throws
+/// HindcastError when an origin's run failed (the first origin's that
+/// did), or RunCancelled.
 HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options,
                            const RunSessionOptions& sessions, int threads,
                            const HindcastControl& control = {});

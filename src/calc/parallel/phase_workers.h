@@ -58,7 +58,7 @@ int64_t RunUnits(PhaseWorkers& workers, const RunContext& ctx, int64_t count, in
     auto block = [&](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i) {
             if (i >= firstFailure.load(std::memory_order_relaxed)) return;
-            if (control && control->cancelRequested.load(std::memory_order_relaxed)) return;
+            if (control && control->Cancelled()) return;
             try {
                 unit(i);
             } catch (...) {

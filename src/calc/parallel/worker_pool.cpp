@@ -15,16 +15,28 @@ thread_local const WorkerPool* tCurrentPool = nullptr;
 WorkerPool::WorkerPool(int threads) {
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     threads_.reserve(static_cast<std::size_t>(threads - 1));
-    for (int i = 1; i < threads; ++i) threads_.emplace_back([this] { WorkerLoop(); });
+    try {
+        for (int i = 1; i < threads; ++i) threads_.emplace_back([this] { WorkerLoop(); });
+    } catch (...) {
+        // The threads started are stopped and joined: a thread left
+        // joinable would end the program.
+        Stop();
+        throw;
+    }
 }
 
 WorkerPool::~WorkerPool() {
+    Stop();
+}
+
+void WorkerPool::Stop() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
     wake_.notify_all();
     for (auto& t : threads_) t.join();
+    threads_.clear();
 }
 
 void WorkerPool::WorkerLoop() {

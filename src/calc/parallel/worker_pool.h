@@ -20,6 +20,8 @@ class WorkerPool {
 public:
     /// `threads` counts the driving thread: 1 runs everything inline, 0 or
     /// less takes one thread per hardware core.
+    /// Throws std::system_error when a thread cannot be created, the
+    /// threads already started stopped.
     explicit WorkerPool(int threads = 0);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -45,6 +47,7 @@ private:
 
     void Run(int64_t count, int64_t grain, BlockFn fn, void* arg);
     void WorkerLoop();
+    void Stop();
     void WorkBlocks();
 
     std::vector<std::thread> threads_;

@@ -6,7 +6,6 @@
 #include "calc/base/errors.h"
 #include "calc/base/float_store.h"
 #include "calc/base/run_limits.h"
-#include "calc/run/capacity_messages.h"
 
 namespace torv {
 
@@ -28,7 +27,9 @@ void LoadRunInput(WorkStore& store, const RunInput& input) {
     }
 
     const long long windowDays = static_cast<long long>(store.EndDay) - store.DayIndex[n] + 1;
-    if (windowDays > kWindowCapacity) throw CapacityError(WindowTooLongMessage(windowDays));
+    if (windowDays > kWindowCapacity) {
+        throw CapacityError(CapacityKind::WindowTooLong, 0, windowDays, kWindowCapacity);
+    }
 }
 
 }  // namespace torv

@@ -5,7 +5,6 @@
 #include "calc/base/errors.h"
 #include "calc/base/float_store.h"
 #include "calc/base/run_limits.h"
-#include "calc/run/capacity_messages.h"
 
 namespace torv {
 
@@ -33,16 +32,18 @@ int32_t EndDayIndex(double endDate) {
 }
 
 void CheckInputRowCount(int64_t count) {
-    if (count < 1) throw CapacityError(NoInputRowsMessage(count));
-    if (count > kInputCapacity) throw CapacityError(TooManyInputRowsMessage(count));
+    if (count < 1) throw CapacityError(CapacityKind::NoInputRows, count);
+    if (count > kInputCapacity) {
+        throw CapacityError(CapacityKind::TooManyInputRows, count, 0, kInputCapacity);
+    }
 }
 
 void CheckInputValues(const RunInput& input) {
-    if (!IsDateTime(input.endDate)) throw CapacityError(DateOutOfRangeMessage());
-    if (!std::isfinite(input.threshold)) throw CapacityError(NotFiniteMessage());
+    if (!IsDateTime(input.endDate)) throw CapacityError(CapacityKind::DateOutOfRange);
+    if (!std::isfinite(input.threshold)) throw CapacityError(CapacityKind::NotFinite);
     for (const InputRow& row : input.rows) {
-        if (!IsDateTime(row.dateTime)) throw CapacityError(DateOutOfRangeMessage());
-        if (!std::isfinite(row.value)) throw CapacityError(NotFiniteMessage());
+        if (!IsDateTime(row.dateTime)) throw CapacityError(CapacityKind::DateOutOfRange);
+        if (!std::isfinite(row.value)) throw CapacityError(CapacityKind::NotFinite);
     }
 }
 

@@ -31,8 +31,8 @@ int32_t RowDayIndex(double dateTime);
 int32_t EndDayIndex(double endDate);
 
 /// Refuses a number of input rows that no run reads: below 1, or more than
-/// the calculation holds. Throws CapacityError with the message a window
-/// shows for it.
+/// the calculation holds. Throws CapacityError (NoInputRows or
+/// TooManyInputRows, with the count).
 void CheckInputRowCount(int64_t count);
 
 /// Refuses values that no text converts to and the calculation does not

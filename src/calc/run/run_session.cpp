@@ -84,6 +84,7 @@ struct RunSession::State {
           angles(options.angleMemoryBytes),
           reuseLevels(options.reuseLevels) {
         context.trig = options.trig;
+        control.cancelFlag = options.cancel;
         context.control = &control;
         context.workers = &workers;
         context.angles = &angles;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,11 @@ struct RunSessionOptions {
     /// or end date then costs milliseconds). Results are the same bit for
     /// bit either way; off only to compare.
     bool reuseLevels = true;
+    /// A flag any thread may set to stop the session's runs, as
+    /// RequestCancel() does, but which no run clears: set before a run, it
+    /// stops that run at its first unit of work. May be null; must outlive
+    /// the session.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 /// Where the latest run's time went, in seconds, each phase summed over the

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "calc/base/run_limits.h"
-#include "calc/run/capacity_messages.h"
+#include "text/capacity_text.h"
 #include "text/russian_plural.h"
 #include "text/text_conversions.h"
 #include "files/file_messages.h"
@@ -97,7 +97,7 @@ Result<ImportedEvents> ReadEvents(const FileCells& table, const ImportChoice& ch
         return Failure{std::string(kTableNotImported) + "не выбран столбец значений"};
     const int64_t headers = std::min<int64_t>(columns.headerRows, table.rowCount);
     const int64_t rowCount = table.rowCount - headers;
-    if (rowCount > kInputCapacity) return Failure{TooManyInputRowsMessage(rowCount)};
+    if (rowCount > kInputCapacity) return Failure{TooManyInputRowsText(rowCount, kInputCapacity)};
 
     ImportedEvents events;
     events.header = headers > 0;

@@ -263,8 +263,8 @@ void HindcastWindow::start() {
     } catch (const Error& e) {
         summary_->setText(
             QStringLiteral("Проверка не запущена: не читается %1.\n").arg(PlaceName(place)) +
-            Q(ErrorBoxText(e.message())));
-        emit failed(Q(ErrorBoxText(e.message())));
+            Q(ErrorBoxText(e)));
+        emit failed(Q(ErrorBoxText(e)));
         return;
     }
     HindcastOptions options;
@@ -318,7 +318,7 @@ void HindcastWindow::start() {
         } catch (const RunCancelled&) {
             return {std::nullopt, {}, true};
         } catch (const Error& e) {
-            return {std::nullopt, e.message(), false};
+            return {std::nullopt, ErrorText(e), false};
         } catch (const std::bad_alloc&) {
             return {std::nullopt, "Для проверки на истории не хватает памяти", false};
         } catch (const std::exception&) {
@@ -379,8 +379,9 @@ void HindcastWindow::showResult(HindcastResult result, int32_t tolerance) {
     summary_->setText(Q(HindcastSummary(*result_, tolerance, settings_)) + ".");
     verdict_->setText(Q(HindcastVerdict(*result_, settings_)) + ".");
     verdict_->setVisible(true);
-    note_->setText(Q(result_->plan.shortfall) + ".");
-    note_->setVisible(!result_->plan.shortfall.empty());
+    const std::string shortfall = HindcastShortfall(result_->plan);
+    note_->setText(Q(shortfall) + ".");
+    note_->setVisible(!shortfall.empty());
     FillTable(table_, HindcastOriginsTable(*result_, settings_));
     FillTable(baselines_, HindcastBaselinesTable(*result_, settings_));
     // Tall enough for its rows, no more.

@@ -34,7 +34,7 @@ std::string FailureMessage(std::exception_ptr error) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const Error& e) {
-        return e.message();
+        return ErrorText(e);
     } catch (const std::bad_alloc&) {
         return "Недостаточно памяти для расчета";
     } catch (const std::exception& e) {

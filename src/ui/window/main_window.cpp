@@ -13,9 +13,9 @@
 
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
-#include "calc/run/capacity_messages.h"
 #include "text/russian_plural.h"
 #include "form/empty_result.h"
+#include "form/error_text.h"
 #include "form/same_day.h"
 #include "qt/question.h"
 #include "ui/grid/string_grid.h"
@@ -279,7 +279,8 @@ bool TForm2::fitPaste(int32_t lastRow) {
     if (lastRow <= rows) return true;
     if (running_) return false;
     if (lastRow > kInputCapacity) {
-        ShowErrorReport(TooManyInputRowsMessage(lastRow));
+        ShowErrorReport(
+            ErrorText(CapacityError(CapacityKind::TooManyInputRows, lastRow, 0, kInputCapacity)));
         return false;
     }
     // As an import: the count field gets the number, its button confirms it.

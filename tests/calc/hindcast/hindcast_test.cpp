@@ -34,7 +34,10 @@ TEST(PlanHindcast, OriginsTrainOnTheRowsBeforeThemInTableOrder) {
     const HindcastPlan plan = PlanHindcast(input, {.origins = 3});
     ASSERT_EQ(plan.origins.size(), 3u);
     EXPECT_EQ(plan.periodDays, 25);
-    EXPECT_EQ(plan.shortfall, "");
+    // As many origins as asked, no period cut.
+    EXPECT_EQ(static_cast<int>(plan.origins.size()), plan.asked);
+    EXPECT_TRUE(std::none_of(plan.origins.begin(), plan.origins.end(),
+                             [](const HindcastOrigin& o) { return o.cut; }));
     const int32_t lastDay = RowDayIndex(input.rows.back().dateTime);
     for (const HindcastOrigin& origin : plan.origins) {
         std::vector<InputRow> before;
@@ -56,85 +59,6 @@ TEST(PlanHindcast, OriginsTrainOnTheRowsBeforeThemInTableOrder) {
     }
     // The last origin's period stops at the last row.
     EXPECT_EQ(plan.origins.back().endDay, lastDay);
-}
-
-TEST(PlanHindcast, WhereOriginsGoAndWhyFewer) {
-    RunInput daily = Periodic(40, 1, 10);
-    RunInput oneDay = Periodic(20, 0, 10);
-    RunInput twice = Periodic(20, 10, 25);
-    // Six days, then six more rows within the last two.
-    RunInput crowded = Periodic(6, 1, 10);
-    for (const double hours : {2.4, 4.8, 7.2, 9.6, 12.0, 24.0}) {
-        crowded.rows.push_back({kFirstDay + 5 + hours / 24, 1.0});
-    }
-    crowded.endDate = crowded.rows.back().dateTime + 10;
-    // Every date-time twice: the cuts fall between different ones.
-    for (const InputRow row : std::vector<InputRow>(twice.rows)) twice.rows.push_back(row);
-    std::stable_sort(twice.rows.begin(), twice.rows.end(),
-                     [](const InputRow& a, const InputRow& b) { return a.dateTime < b.dateTime; });
-    const struct {
-        const char* name;
-        RunInput input;
-        int origins;
-        std::size_t placed;
-        /// The training rows of the first and of the last origin.
-        std::size_t firstTraining, lastTraining;
-        const char* shortfall;
-    } cases[] = {
-        {"daily rows: the last cut leaves a period too short", daily, 30, 19, 20, 38,
-         "Поставлено 19 точек проверки из 30: в истории только 19 подходящих мест для них (во "
-         "второй половине истории, с событиями в периоде проверки). Период проверки обрезан у "
-         "18 точек из 19 там, где начинается следующая точка: каждое событие истории "
-         "оценивается один раз"},
-        // The last row lies on the windows' end day, which no forecast can
-        // take: no origin scores it.
-        {"more origins than cuts", Periodic(12, 10, 25), 10, 5, 6, 10,
-         "Поставлено 5 точек проверки из 10: в истории только 5 подходящих мест для них (во "
-         "второй половине истории, с событиями в периоде проверки). Период проверки обрезан у "
-         "4 точек из 5 там, где начинается следующая точка: каждое событие истории "
-         "оценивается один раз"},
-        {"one origin: the latest", Periodic(20, 10, 25), 1, 1, 18, 18, ""},
-        {"rows of one date-time are never split", twice, 3, 3, 20, 36, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const HindcastPlan plan = PlanHindcast(c.input, {.origins = c.origins});
-        ASSERT_EQ(plan.origins.size(), c.placed);
-        EXPECT_EQ(plan.origins.front().training.size(), c.firstTraining);
-        EXPECT_EQ(plan.origins.back().training.size(), c.lastTraining);
-        EXPECT_EQ(plan.shortfall, c.shortfall);
-        for (const HindcastOrigin& origin : plan.origins) {
-            EXPECT_GE(origin.endDay - origin.startDay, 2);
-            EXPECT_FALSE(origin.actual.empty());
-        }
-    }
-    const struct {
-        const char* name;
-        RunInput input;
-        const char* message;
-    } refused[] = {
-        {"all rows on one day", oneDay,
-         "Проверка на истории невозможна: во второй половине истории нет двух строк с разной "
-         "датой или временем, между которыми встала бы точка проверки"},
-        {"periods that hold no row", Periodic(12, 10, 5),
-         "Проверка на истории невозможна: ни у одной из 6 возможных точек в периоде проверки (5 "
-         "дней) нет ни одного события истории"},
-        {"every cut within two days of the last row", crowded,
-         "Проверка на истории невозможна: от каждой возможной точки до последней строки меньше "
-         "трех дней"},
-        {"a period shorter than two days", Periodic(12, 10, 1),
-         "Период проверки короче двух дней: прогноз в нем не найдет ни одного события. Задайте "
-         "период или дату окончания прогноза позже последней строки"},
-    };
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.name);
-        try {
-            PlanHindcast(c.input, {});
-            ADD_FAILURE() << "not refused";
-        } catch (const CapacityError& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-    }
 }
 
 TEST(ScoreHindcast, TheAreaFollowsTheThresholdsWhereAlarmFractionsTie) {
@@ -234,9 +158,12 @@ TEST(PlanHindcast, EachHeldOutRowIsScoredOnce) {
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_EQ(scored.size(), distinct.size());
-    EXPECT_EQ(plan.shortfall,
-              "Период проверки обрезан у 9 точек из 10 там, где начинается следующая точка: каждое "
-              "событие истории оценивается один раз");
+    // Ten origins as asked, the periods of all but the last cut.
+    EXPECT_EQ(plan.origins.size(), 10u);
+    EXPECT_LE(plan.asked, 10);
+    EXPECT_EQ(std::count_if(plan.origins.begin(), plan.origins.end(),
+                            [](const HindcastOrigin& o) { return o.cut; }),
+              9);
 }
 
 TEST(RunHindcast, HistoriesWithoutStructureScoreAsChance) {
@@ -330,6 +257,56 @@ TEST(RunHindcast, ACancelStopsIt) {
     EXPECT_THROW(RunHindcast(Periodic(30, 30, 60), {.origins = 4}, {}, 1, {progress, &cancel}),
                  RunCancelled);
     EXPECT_GE(told, 1);
+    // On several threads, cancelled when the first origin is done: no
+    // further progress is told, and the check ends cancelled.
+    for (const int threads : {2, 4}) {
+        SCOPED_TRACE(threads);
+        cancel = false;
+        told = 0;
+        int lastDone = -1;
+        const auto late = [&](int done, int) {
+            ++told;
+            lastDone = done;
+            if (done >= 1) cancel = true;
+        };
+        EXPECT_THROW(
+            RunHindcast(Periodic(30, 30, 60), {.origins = 4}, {}, threads, {late, &cancel}),
+            RunCancelled);
+        EXPECT_EQ(lastDone, 1);
+        EXPECT_EQ(told, 2);
+    }
+}
+
+// The origins' sessions share one session's budget for sine/cosine pairs:
+// with less room they compute the pairs they cannot keep, to the same bits,
+// on any number of threads.
+TEST(RunHindcast, TheSameWhateverTheBudgetAndTheThreads) {
+    const RunInput input = testing::RandomDayHistory(60, 900, 11, 120);
+    // 240000 bytes hold a row's pairs: room for a few rows of each run.
+    constexpr std::size_t kRow = 240000;
+    const HindcastResult all = RunHindcast(input, {.origins = 5}, {}, 1);
+    ASSERT_EQ(all.origins.size(), 5u);
+    const struct {
+        std::size_t budget;
+        int threads;
+    } cases[] = {{0, 3}, {kRow * 30, 3}, {kRow * 7, 2}, {512u << 20, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.budget << " bytes, " << c.threads << " threads");
+        const HindcastResult got =
+            RunHindcast(input, {.origins = 5}, {.angleMemoryBytes = c.budget}, c.threads);
+        ASSERT_EQ(got.origins.size(), all.origins.size());
+        for (std::size_t i = 0; i < all.origins.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got.origins[i].windowSynthesis, all.origins[i].windowSynthesis);
+            ASSERT_EQ(got.origins[i].events.size(), all.origins[i].events.size());
+            for (std::size_t e = 0; e < all.origins[i].events.size(); ++e) {
+                EXPECT_EQ(got.origins[i].events[e].day, all.origins[i].events[e].day);
+                EXPECT_EQ(got.origins[i].events[e].levels, all.origins[i].events[e].levels);
+            }
+        }
+        EXPECT_EQ(got.pValue, all.pValue);
+        EXPECT_EQ(got.areaSkillScore, all.areaSkillScore);
+    }
 }
 
 }  // namespace

@@ -241,44 +241,5 @@ TEST(RunSession, Progress) {
     EXPECT_EQ(seen.level, kLevelCount);
 }
 
-// Values no text converts to are refused before anything is stored; the
-// capacities are those a window's run has.
-TEST(RunSession, RefusesInputItCannotHold) {
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        const char* name;
-        double endDate, threshold, dateTime, value;
-        std::string message;
-    };
-    const std::string range =
-        "Дата вне допустимого диапазона: расчет возможен для дат с 1 по 9999 год";
-    const std::string finite = "Значение или порог не является конечным числом";
-    const Case cases[] = {
-        {"end date infinite", inf, 0, 36900, 1, range},
-        {"end date past year 9999", 2958466, 0, 36900, 1, range},
-        {"row before year 1", 37000, 0, -693594, 1, range},
-        {"row undefined", 37000, 0, nan, 1, range},
-        {"threshold undefined", 37000, nan, 36900, 1, finite},
-        {"value infinite", 37000, 0, 36900, -inf, finite},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunSession session({.threads = 1});
-        RunInput input{{{36890, 2}, {c.dateTime, c.value}}, c.endDate, c.threshold};
-        try {
-            session.Run(input);
-            ADD_FAILURE() << "no error";
-        } catch (const CapacityError& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-        EXPECT_EQ(session.Record(), nullptr);
-    }
-    // The first and last instants of the calendar are dates.
-    RunSession session({.threads = 1});
-    EXPECT_NO_THROW(CheckInputValues({{{-693593.9, 1}, {2958465.99, 2}}, 2958465.5, 0}));
-    EXPECT_THROW(session.Run({std::vector<InputRow>(20001, {36900, 1}), 37000, 0}), CapacityError);
-}
-
 }  // namespace
 }  // namespace torv
