@@ -346,12 +346,19 @@ HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options
     const int workers = std::min(threads, total);
     // Each origin is a whole run on one thread, in a session that a worker
     // takes while it runs it: the origins are the parallel work. The
-    // sessions share the budget one session has for its sine/cosine pairs,
-    // so that a check keeps no more of them than one run may (a session
-    // with less computes the pairs it cannot keep, to the same bits).
+    // sessions share the budget of four sessions for their sine/cosine
+    // pairs: a check keeps no more of them than four runs may, whatever the
+    // number of cores (2 GiB by default, where a budget each would grow
+    // with the cores), and four shares hold the pairs a 1000-row check
+    // reuses, so that it computes no more of them than with a budget each.
+    // A session with less computes the pairs it cannot keep, to the same
+    // bits.
+    constexpr int kSharedBudgets = 4;
     RunSessionOptions one = sessions;
     one.threads = 1;
-    one.angleMemoryBytes = sessions.angleMemoryBytes / static_cast<std::size_t>(workers);
+    one.angleMemoryBytes = sessions.angleMemoryBytes *
+                           static_cast<std::size_t>(std::min(workers, kSharedBudgets)) /
+                           static_cast<std::size_t>(workers);
     // A cancel stops a run at its next unit of work, and one that starts
     // after it at its first.
     one.cancel = control.cancel;

@@ -194,9 +194,10 @@ private:
 /// Runs every origin as an ordinary run on its training rows (bit for bit
 /// what a window computes for them) with `input.threshold`, on up to
 /// `threads` origins at a time (the calling thread one of them), with its
-/// baselines, and scores them. The origins' sessions share
+/// baselines, and scores them. The origins' sessions share four times
 /// `sessions.angleMemoryBytes` between them: a check keeps no more
-/// sine/cosine pairs than one session may. Throws
+/// sine/cosine pairs than four sessions may, however many threads run it.
+/// Throws
 /// HindcastError when an origin's run failed (the first origin's that
 /// did), or RunCancelled.
 HindcastResult RunHindcast(const RunInput& input, const HindcastOptions& options,
