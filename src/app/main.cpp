@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "text/regional_settings.h"
+#include "platform/system_settings.h"
 #include "qt/on_screen.h"
 #include "ui/features/window_features.h"
 #include "ui/qt_translations.h"
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
 
     // The calculation's storage and threads are made with the window and
     // kept for the whole process; its features are joined to it here.
-    torv::TForm2 form2(torv::RegionalSettingsFromLocale());
+    torv::TForm2 form2(torv::platform::RegionalSettingsFromLocale());
     torv::WindowFeatures features(form2);
     const auto saveOnTermination = torv::SaveOnTermination(form2, features);
     form2.show();

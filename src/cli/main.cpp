@@ -10,6 +10,7 @@
 #endif
 
 #include "cli.h"
+#include "platform/system_settings.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
     try {
         const std::vector<std::string> args = Arguments(argc, argv);
         return torv::cli::RunCli(args, std::cin, std::cout, std::cerr,
-                                 torv::RegionalSettingsFromLocale(), torv::Today());
+                                 torv::platform::RegionalSettingsFromLocale(),
+                                 torv::platform::Today());
     } catch (const std::bad_alloc&) {
         std::cerr << "torv-cli: недостаточно памяти\n";
         return torv::cli::kExitUsage;

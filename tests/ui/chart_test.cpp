@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "calc/base/run_limits.h"
+#include "platform/system_settings.h"
 #include "text/calendar.h"
 #include "text/text_conversions.h"
 #include "chart/chart_tickers.h"
@@ -482,7 +483,7 @@ private slots:
         chart->endDateBox()->setDate(QDate(2026, 3, 31));
         QCOMPARE(form_->Edit2->text(), QString("31.03.2026"));
         QTRY_VERIFY(form_->session().Record() != second);
-        QCOMPARE(form_->session().Record()->endDate, ParseDateText("31.03.2026", {}, Today()));
+        QCOMPARE(form_->session().Record()->endDate, ParseDateText("31.03.2026", {}, platform::Today()));
         // The same run typed into the main window gives the same record.
         const auto moved = form_->session().Record();
         QVERIFY(!ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }));

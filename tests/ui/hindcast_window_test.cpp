@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/system_settings.h"
 #include "text/text_conversions.h"
 #include "form/hindcast_text.h"
 #include "qt/note_bar.h"
@@ -79,7 +80,7 @@ private slots:
                  qPrintable(hindcast->verdict()));
         // What the window shows is the check of the rows the run reads.
         const HindcastResult direct =
-            RunHindcast(window.form().ReadInput(Today(), "0"), {.periodDays = 47}, {}, 1);
+            RunHindcast(window.form().ReadInput(platform::Today(), "0"), {.periodDays = 47}, {}, 1);
         QCOMPARE(hindcast->result()->pValue, direct.pValue);
         QCOMPARE(hindcast->result()->pooled.hits, direct.pooled.hits);
 
