@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the include rules that keep the layers apart (see CONTRIBUTING.md):
 # inside src/calc a file includes headers of its own folder and of lower
-# layers only, and nothing from outside calc; the calculation knows no cell
-# tables; torv-cli includes nothing of the window; work reaches Qt's thread
-# pool only through src/qt, which sets the calculation's control word.
+# layers only, and nothing from outside calc but the texts and the platform
+# below it; the platform includes only the texts and no Qt; the calculation
+# knows no cell tables; torv-cli includes nothing of the window; work reaches
+# Qt's thread pool only through src/qt, which sets the calculation's control
+# word.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
@@ -43,14 +45,21 @@ while IFS= read -r file; do
                     fail "$file includes $included, from a layer not below its own"
                 fi
                 ;;
-            text/*)
+            text/* | platform/*)
                 ;;
             */*)
-                fail "$file includes $included, from outside the calculation and the texts below it"
+                fail "$file includes $included, from outside the calculation and the texts and platform below it"
                 ;;
         esac
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find src/calc -name '*.h' -o -name '*.cpp' | sort)
+
+if grep -rhE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src/platform | grep -vE '"(text|platform)/'; then
+    fail "src/platform includes more than the texts and itself (above)"
+fi
+if grep -rlE '#[[:space:]]*include[[:space:]]*<Q' src/platform; then
+    fail "src/platform uses Qt (above)"
+fi
 
 if grep -rln 'CellTable' src/calc; then
     fail "the calculation names a cell table (above)"
