@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/system_settings.h"
+#include "platform/toolkit_names.h"
 #include "qt/on_screen.h"
 #include "ui/features/window_features.h"
 #include "ui/qt_translations.h"
@@ -42,10 +43,10 @@ bool PrintsAndEnds(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (PrintsAndEnds(argc, argv)) return 0;
     QApplication app(argc, argv);
-#ifdef _WIN32
     // The window's classic look on Windows.
-    QApplication::setStyle(QStringLiteral("windows"));
-#endif
+    if (const char* style = torv::platform::WindowStyleName(); *style != '\0') {
+        QApplication::setStyle(QString::fromLatin1(style));
+    }
     torv::InstallQtTranslations();
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
