@@ -17,6 +17,7 @@
 
 #include "calc/base/run_limits.h"
 #include "calc/run/run_session.h"
+#include "platform/system_settings.h"
 #include "text/text_conversions.h"
 #include "form/run_form.h"
 
@@ -121,7 +122,7 @@ Timing TimeRun(const Workload& w, TrigKernel trig, int threads, std::size_t angl
     const int atLeast = trig == TrigKernel::Libm ? 1 : 3;
     for (int repeat = 0; repeat < 5 && (total < 2.0 || repeat < atLeast); ++repeat) {
         const auto start = std::chrono::steady_clock::now();
-        form.Run(Today());
+        form.Run(platform::Today());
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         total += seconds;
@@ -238,7 +239,7 @@ void PrintWholeRuns(bool withLibm) {
 /// Seconds of one run of the form's texts.
 double TimedRun(RunForm& form) {
     const auto start = std::chrono::steady_clock::now();
-    form.Run(Today());
+    form.Run(platform::Today());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -260,7 +261,7 @@ void PrintReruns() {
         for (int repeat = 0; repeat < 3; ++repeat) {
             RunForm form(settings, {});
             const std::string endDate = FillInputs(w, settings, form.InputTable());
-            const double end = ParseDateText(endDate, settings, Today());
+            const double end = ParseDateText(endDate, settings, platform::Today());
             form.ConfirmInputCount(std::to_string(w.rows));
             form.SetEndDateText(endDate);
             form.SetThresholdText("0");

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "text/regional_settings.h"
+#include "platform/system_settings.h"
+#include "platform/toolkit_names.h"
 #include "qt/on_screen.h"
 #include "ui/features/window_features.h"
 #include "ui/qt_translations.h"
@@ -42,10 +43,10 @@ bool PrintsAndEnds(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (PrintsAndEnds(argc, argv)) return 0;
     QApplication app(argc, argv);
-#ifdef _WIN32
     // The window's classic look on Windows.
-    QApplication::setStyle(QStringLiteral("windows"));
-#endif
+    if (const char* style = torv::platform::WindowStyleName(); *style != '\0') {
+        QApplication::setStyle(QString::fromLatin1(style));
+    }
     torv::InstallQtTranslations();
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
 
     // The calculation's storage and threads are made with the window and
     // kept for the whole process; its features are joined to it here.
-    torv::TForm2 form2(torv::RegionalSettingsFromLocale());
+    torv::TForm2 form2(torv::platform::RegionalSettingsFromLocale());
     torv::WindowFeatures features(form2);
     const auto saveOnTermination = torv::SaveOnTermination(form2, features);
     form2.show();

@@ -1,10 +1,5 @@
 #include "input_reader.h"
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <iostream>
 #include <limits>
@@ -13,6 +8,7 @@
 
 #include "files/file_bytes.h"
 #include "files/path_text.h"
+#include "platform/console.h"
 
 namespace torv::cli {
 
@@ -57,20 +53,11 @@ std::string TooLargeInput() {
 /// Standard input redirected from a file larger than what a run reads:
 /// its size is known, and refused by it before anything is read.
 std::optional<std::string> StandardInputTooLarge(const std::istream& in) {
-#ifdef _WIN32
-    (void)in;
-    return std::nullopt;
-#else
-    struct stat info {};
-    if (&in != &std::cin || ::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return std::nullopt;
-    }
-    const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
-    const auto left = static_cast<unsigned long long>(info.st_size - std::max<off_t>(at, 0));
-    if (left <= kMaxInputBytes) return std::nullopt;
-    return "стандартный ввод — файл в " + std::to_string((left + (1 << 20) - 1) >> 20) +
+    if (&in != &std::cin) return std::nullopt;
+    const std::optional<unsigned long long> left = platform::StandardInputBytesLeft();
+    if (!left || *left <= kMaxInputBytes) return std::nullopt;
+    return "стандартный ввод — файл в " + std::to_string((*left + (1 << 20) - 1) >> 20) +
            " МБ, а расчет читает входные данные до " + std::to_string(kMaxInputBytes >> 20) + " МБ";
-#endif
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "chart/forecast_picture.h"
+#include "platform/toolkit_names.h"
 #include "report/run_report.h"
 
 namespace torv::cli {
@@ -23,14 +25,8 @@ std::optional<std::string> WithQt(const std::function<std::optional<QString>()>&
     // The arguments live as long as the application, which may keep them.
     char program[] = "torv-cli";
     char platformFlag[] = "-platform";
-#ifdef _WIN32
-    // Windows' own platform draws without a visible window, with the
-    // system's fonts; the offscreen one there finds no fonts.
-    char platform[] = "windows";
-#else
-    char platform[] = "offscreen";
-#endif
-    char* argv[] = {program, platformFlag, platform, nullptr};
+    std::string plugin = platform::HeadlessPlatformName();
+    char* argv[] = {program, platformFlag, plugin.data(), nullptr};
     int argc = 3;
     if (!QCoreApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
     const std::optional<QString> failure = draw();

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
-#include "files/atomic_file_parts.h"
 #include "files/file_messages.h"
 #include "files/path_text.h"
+#include "platform/atomic_replace.h"
 
 namespace torv::files {
 
@@ -21,8 +21,6 @@ namespace {
 Failure NotWritten(const std::filesystem::path& target, const std::string& why) {
     return Failure{"Не удалось записать файл " + QuotedFileName(target) + ": " + why};
 }
-
-}  // namespace
 
 Failure WriteFailure(const std::filesystem::path& target, int error) {
     return NotWritten(target, SystemErrorText(error));
@@ -54,9 +52,62 @@ Failure ForeignOwnerRefusal(const std::filesystem::path& target) {
                    "не может сохранить его владельца. Выберите другое имя"};
 }
 
-std::function<void(const std::filesystem::path&, const std::string&)>& AfterCreateHook() {
-    static std::function<void(const std::filesystem::path&, const std::string&)> hook;
-    return hook;
+/// The failure of a replace in the words of the messages.
+Failure Told(const platform::ReplaceFailure& failure, const std::filesystem::path& target) {
+    using Kind = platform::ReplaceFailure::Kind;
+    switch (failure.kind) {
+        case Kind::NotRegularFile:
+            return NotRegularFileRefusal(target);
+        case Kind::ReadOnly:
+            return ReadOnlyRefusal(target);
+        case Kind::SwappedTemporary:
+            return SwappedTemporaryFailure(target);
+        case Kind::ForeignLink:
+            return ForeignLinkRefusal(target);
+        case Kind::ForeignOwner:
+            return ForeignOwnerRefusal(target);
+        case Kind::OldFileGone:
+            // The new content is kept in the temporary file, whose name the
+            // message gives.
+            return NotWritten(target,
+                              "прежний файл заменить не удалось, новое содержимое сохранено в "
+                              "файле " +
+                                  QuotedFileName(failure.kept));
+        case Kind::System:
+        case Kind::Filler:
+            break;
+    }
+    return WriteFailure(target, failure.error);
+}
+
+/// The replace's outcome: the writer's own failure when it failed.
+Result<Done> Outcome(const std::optional<platform::ReplaceFailure>& failure,
+                     const std::filesystem::path& target, const Result<Done>& written) {
+    if (!failure) return Done{};
+    if (failure->kind == platform::ReplaceFailure::Kind::Filler) return written;
+    return Told(*failure, target);
+}
+
+}  // namespace
+
+Result<Done> WriteFileAtomically(const std::filesystem::path& target,
+                                 const DescriptorWriter& write) {
+    Result<Done> written = Done{};
+    const auto failure = platform::ReplaceThroughDescriptor(target, [&](int fd) {
+        written = write(fd);
+        return written.ok();
+    });
+    return Outcome(failure, target, written);
+}
+
+Result<Done> WriteFileAtomicallyByPath(const std::filesystem::path& target,
+                                       const PathWriter& write) {
+    Result<Done> written = Done{};
+    const auto failure = platform::ReplaceByPath(target, [&](const std::filesystem::path& path) {
+        written = write(path);
+        return written.ok();
+    });
+    return Outcome(failure, target, written);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -84,12 +135,7 @@ int RemoveLeftoverTemporaryFolders(const std::filesystem::path& folder, std::chr
     std::vector<std::filesystem::path> old;
     for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
         const std::string name = PathText(entry.path().filename());
-#ifdef _WIN32
-        // Windows writes a temporary file, not a folder.
-        const bool ours = entry.is_regular_file(failed);
-#else
-        const bool ours = entry.is_directory(failed);
-#endif
+        const bool ours = platform::IsLeftoverKind(entry, failed);
         if (name.rfind(kTemporaryFolderPrefix, 0) != 0 || !ours || entry.is_symlink(failed)) {
             continue;
         }
@@ -106,7 +152,7 @@ int RemoveLeftoverTemporaryFolders(const std::filesystem::path& folder, std::chr
 namespace testing {
 void SetAfterCreateHook(
     std::function<void(const std::filesystem::path&, const std::string&)> hook) {
-    AfterCreateHook() = std::move(hook);
+    platform::testing::SetAfterCreateHook(std::move(hook));
 }
 }  // namespace testing
 

@@ -6,10 +6,13 @@
 #include <string_view>
 
 #include "files/file_result.h"
+#include "platform/atomic_replace.h"
 
 namespace torv::files {
 
-// Every file the program writes goes through here. The new content goes
+// Every file the program writes goes through here, and through the replace
+// of the platform library (platform/atomic_replace.h), whose failures are
+// told here in the messages' words. The new content goes
 // into a temporary file that only this process can reach: it is created,
 // with no other name anyone could swap, inside a private folder (mode 0700)
 // made next to the target, and written through the descriptor that created
@@ -46,7 +49,7 @@ bool WriteAll(int fd, std::string_view bytes);
 
 /// The prefix of the private folders the writes make: a folder of this
 /// program's left by a crash in the middle of a write starts so.
-inline constexpr std::string_view kTemporaryFolderPrefix = ".torv-write-";
+inline constexpr std::string_view kTemporaryFolderPrefix = platform::kTemporaryPrefix;
 
 /// Removes such folders in `folder` that are older than `age`, with what
 /// they hold; the number removed.

@@ -11,7 +11,7 @@ namespace torv::files {
 /// the user's locale.
 class CLocaleScope {
 public:
-#ifdef _WIN32
+#ifdef _WIN32  // the C library's locale functions differ: no uselocale on Windows
     // The Windows C library has no locale objects: the thread is given a
     // locale of its own for the scope's life.
     CLocaleScope() : previousMode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)) {
@@ -37,7 +37,7 @@ public:
     CLocaleScope& operator=(const CLocaleScope&) = delete;
 
 private:
-#ifdef _WIN32
+#ifdef _WIN32  // the C library's locale functions differ (above)
     int previousMode_;
     std::string previous_;
 #else

@@ -1,18 +1,11 @@
 #include "files/file_bytes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <cerrno>
 #include <functional>
 #include <new>
 
-#include "files/file_descriptor.h"
 #include "files/file_messages.h"
+#include "platform/readable_file.h"
 
 namespace torv::files {
 
@@ -60,75 +53,25 @@ Failure NotRegularFileFailure(const std::filesystem::path& path) {
 
 }  // namespace
 
-#ifdef _WIN32
-
 Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
                                   FileKinds kinds) {
-    // Shared with every other writer: a table open in a spreadsheet reads.
-    const HANDLE file = ::CreateFileW(
-        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return ReadFailure(path, ErrnoOfWindowsError(::GetLastError()));
-    struct Closer {
-        HANDLE handle;
-        ~Closer() { ::CloseHandle(handle); }
-    } closer{file};
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
-    if (disk && ::GetFileInformationByHandle(file, &information) &&
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return ReadFailure(path, EISDIR);
+    using Kind = platform::ReadableFile::Kind;
+    platform::ReadableFile file(path, kinds == FileKinds::Regular);
+    if (file.error() != 0) return ReadFailure(path, file.error());
+    if (file.kind() == Kind::Directory) return ReadFailure(path, EISDIR);
+    if (kinds == FileKinds::Regular && file.kind() != Kind::Regular) {
+        return NotRegularFileFailure(path);
     }
-    if (kinds == FileKinds::Regular && !disk) return NotRegularFileFailure(path);
     // A size known beforehand is refused before anything is read.
-    LARGE_INTEGER size{};
-    if (disk && ::GetFileSizeEx(file, &size) &&
-        static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
-        return FileTooLargeFailure(path, maxBytes, static_cast<std::uint64_t>(size.QuadPart));
+    if (file.size() && *file.size() > maxBytes) {
+        return FileTooLargeFailure(path, maxBytes, *file.size());
     }
-    const auto read = [&](char* buffer, std::size_t size) -> long long {
-        DWORD got = 0;
-        if (::ReadFile(file, buffer, static_cast<DWORD>(size), &got, nullptr)) return got;
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-        errno = ErrnoOfWindowsError(error);
-        return -1;
-    };
     try {
-        return ReadAllBytes(read, path, maxBytes);
+        return ReadAllBytes([&](char* buffer, std::size_t size) { return file.Read(buffer, size); },
+                            path, maxBytes);
     } catch (const std::bad_alloc&) {
         return ReadFailure(path, ENOMEM);
     }
 }
-
-#else
-
-Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
-                                  FileKinds kinds) {
-    // Opened without waiting for a writer, when only regular files are read.
-    const int nonblocking = kinds == FileKinds::Regular ? O_NONBLOCK : 0;
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | nonblocking));
-    if (file.get() < 0) return ReadFailure(path, errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return ReadFailure(path, errno);
-    if (S_ISDIR(info.st_mode)) return ReadFailure(path, EISDIR);
-    if (kinds == FileKinds::Regular && !S_ISREG(info.st_mode)) return NotRegularFileFailure(path);
-    // A size known beforehand is refused before anything is read.
-    if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        return FileTooLargeFailure(path, maxBytes, static_cast<std::uint64_t>(info.st_size));
-    }
-    if (nonblocking) ::fcntl(file.get(), F_SETFL, 0);
-    try {
-        const auto read = [&](char* buffer, std::size_t size) -> long long {
-            return ::read(file.get(), buffer, size);
-        };
-        return ReadAllBytes(read, path, maxBytes);
-    } catch (const std::bad_alloc&) {
-        return ReadFailure(path, ENOMEM);
-    }
-}
-
-#endif
 
 }  // namespace torv::files

@@ -14,12 +14,6 @@ namespace torv::files {
 /// the C library's own texts are English unless a translation is installed.
 std::string SystemErrorText(int error);
 
-#ifdef _WIN32
-/// The errno value whose reason SystemErrorText gives for a Windows error
-/// code (GetLastError); EIO for the rare others.
-int ErrnoOfWindowsError(unsigned long error);
-#endif
-
 /// A list inside a message names this many items, and counts the rest.
 inline constexpr std::size_t kListedAtMost = 10;
 

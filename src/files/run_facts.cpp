@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "calc/base/run_limits.h"
+#include "platform/system_settings.h"
 #include "text/calendar.h"
 #include "text/russian_plural.h"
 #include "text/text_conversions.h"
@@ -15,7 +16,7 @@ namespace {
 /// A time of the system clock as a date-time value of the local time zone.
 double LocalDateTime(std::chrono::system_clock::time_point when) {
     const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    const std::tm local = LocalTimeOf(t);
+    const std::tm local = platform::LocalTimeOf(t);
     const int64_t days = DayNumberFromDate({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
     return static_cast<double>(days) +
            (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / 86400.0;

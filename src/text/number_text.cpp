@@ -133,7 +133,7 @@ long double ParseNumberText(std::string_view text, const RegionalSettings& setti
     digits.append(buffer, written.ptr);
 
     long double value = 0;
-#ifdef _WIN32
+#ifdef _WIN32  // MinGW's C++ library differs (below)
     // MinGW's from_chars reads a long double only to double precision; its
     // own strtold rounds correctly to extended (the digits have no decimal
     // point, so no locale enters).

@@ -1,13 +1,5 @@
 #include "text/regional_settings.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <langinfo.h>
-#include <locale.h>
-#endif
-
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -152,14 +144,6 @@ private:
     std::string separator_;
 };
 
-#ifndef _WIN32
-locale_t OpenLocale(int mask) {
-    locale_t locale = newlocale(mask, "", static_cast<locale_t>(0));
-    if (locale == static_cast<locale_t>(0)) locale = newlocale(mask, "C", static_cast<locale_t>(0));
-    return locale;
-}
-#endif
-
 }  // namespace
 
 RegionalSettings RegionalSettingsFromLanginfo(std::string_view dateFormat,
@@ -250,69 +234,12 @@ RegionalSettings RegionalSettingsFromWindowsPatterns(std::string_view shortDate,
                                         decimal);
 }
 
-#ifdef _WIN32
-
-namespace {
-
-/// One of the user's locale settings, as UTF-8.
-std::string LocaleText(LCTYPE type) {
-    wchar_t wide[128];
-    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, wide, 128);
-    if (length <= 1) return std::string();
-    char text[512];
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, wide, length - 1, text, sizeof text, nullptr, nullptr);
-    return std::string(text, bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
-}
-
-}  // namespace
-
-RegionalSettings RegionalSettingsFromLocale() {
-    return RegionalSettingsFromWindowsPatterns(
-        LocaleText(LOCALE_SSHORTDATE), LocaleText(LOCALE_STIMEFORMAT), LocaleText(LOCALE_S1159),
-        LocaleText(LOCALE_S2359), LocaleText(LOCALE_SDECIMAL));
-}
-
-#else
-
-RegionalSettings RegionalSettingsFromLocale() {
-    // An empty name resolves each category from LC_ALL, then LC_TIME or
-    // LC_NUMERIC, then LANG, as setlocale(LC_ALL, "") would; a locale that
-    // is not installed falls back to C, as setlocale leaves it.
-    const locale_t timeLocale = OpenLocale(LC_TIME_MASK);
-    const locale_t numericLocale = OpenLocale(LC_NUMERIC_MASK);
-    RegionalSettings settings = RegionalSettingsFromLanginfo(
-        nl_langinfo_l(D_FMT, timeLocale), nl_langinfo_l(T_FMT, timeLocale),
-        nl_langinfo_l(AM_STR, timeLocale), nl_langinfo_l(PM_STR, timeLocale),
-        nl_langinfo_l(RADIXCHAR, numericLocale));
-    freelocale(numericLocale);
-    freelocale(timeLocale);
-    return settings;
-}
-
-#endif
-
 std::string DateSeparatorOfFormat(std::string_view shortDateFormat) {
     for (const char32_t c : DecodeUtf8(shortDateFormat)) {
         const bool letter = ToLowerChar(c) != ToUpperChar(c) || (c >= U'a' && c <= U'z');
         if (!letter) return EncodeUtf8(std::u32string(1, c));
     }
     return std::string();
-}
-
-std::tm LocalTimeOf(std::time_t t) {
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    return local;
-}
-
-CivilDate Today() {
-    const std::tm local = LocalTimeOf(std::time(nullptr));
-    return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 }  // namespace torv

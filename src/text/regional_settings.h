@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -31,12 +30,6 @@ struct CivilDate {
     bool operator==(const CivilDate&) const = default;
 };
 
-/// The settings of the process's locale (LC_TIME and LC_NUMERIC as the
-/// environment sets them, the C locale included). Reads them through a
-/// locale object of its own, so it works whatever setlocale() was called with.
-/// On Windows, the user's regional settings (GetLocaleInfoEx).
-RegionalSettings RegionalSettingsFromLocale();
-
 /// The settings Windows describes with its own patterns: a short date such
 /// as "dd.MM.yyyy" or "M/d/yyyy", a time such as "H:mm:ss" or "h:mm:ss tt"
 /// ('…' quotes literal text, tt or t the AM/PM marker), the markers and
@@ -59,13 +52,6 @@ RegionalSettings RegionalSettingsFromLanginfo(std::string_view dateFormat,
 /// The separator a short date format writes: its first character that is not
 /// a letter (empty when there is none).
 std::string DateSeparatorOfFormat(std::string_view shortDateFormat);
-
-/// The local calendar date now: the current year for two-digit years and for
-/// dates without a year.
-CivilDate Today();
-
-/// `t` broken down in the local time zone, on every system.
-std::tm LocalTimeOf(std::time_t t);
 
 /// What the text conversions of a run follow.
 struct TextContext {

@@ -24,6 +24,7 @@
 
 #include "calc/base/run_limits.h"
 #include "calc/run/run_record.h"
+#include "platform/system_settings.h"
 #include "text/calendar.h"
 #include "text/errors.h"
 #include "text/regional_settings.h"
@@ -97,7 +98,7 @@ private:
             }
             form.SetEndDateText(endDate);
             form.SetThresholdText(threshold);
-            form.Run(Today());
+            form.Run(platform::Today());
         } catch (const torv::Error&) {
             return true;
         }

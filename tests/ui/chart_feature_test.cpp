@@ -28,6 +28,7 @@
 #include "chart/forecast_plot.h"
 #include "chart/threshold_box.h"
 #include "chart/threshold_counts.h"
+#include "platform/system_settings.h"
 #include "qt/note_bar.h"
 #include "support/qt_warnings.h"
 #include "ui/features/file_dialogs.h"
@@ -281,7 +282,7 @@ private slots:
         chart->endDateBox()->setDate(QDate(2026, 3, 31));
         QCOMPARE(form_->Edit2->text(), QString("31.03.2026"));
         QTRY_VERIFY(form_->session().Record() != second);
-        QCOMPARE(form_->session().Record()->endDate, ParseDateText("31.03.2026", {}, Today()));
+        QCOMPARE(form_->session().Record()->endDate, ParseDateText("31.03.2026", {}, platform::Today()));
         // The same run typed into the main window gives the same record.
         const auto moved = form_->session().Record();
         QVERIFY(!ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }));

@@ -19,6 +19,7 @@
 
 #include "chart/chart_style.h"
 #include "chart/hindcast_timeline.h"
+#include "platform/system_settings.h"
 #include "text/text_conversions.h"
 #include "form/hindcast_text.h"
 #include "qt/note_bar.h"
@@ -84,7 +85,7 @@ private slots:
                  qPrintable(hindcast->verdict()));
         // What the window shows is the check of the rows the run reads.
         const HindcastResult direct =
-            RunHindcast(window.form().ReadInput(Today(), "0"), {.periodDays = 47}, {}, 1);
+            RunHindcast(window.form().ReadInput(platform::Today(), "0"), {.periodDays = 47}, {}, 1);
         QCOMPARE(hindcast->result()->pValue, direct.pValue);
         QCOMPARE(hindcast->result()->pooled.hits, direct.pooled.hits);
 
@@ -137,7 +138,7 @@ private slots:
         TypePeriodic(window);
         const int32_t tolerance = 2;
         const HindcastResult check =
-            RunHindcast(window.form().ReadInput(Today(), "0"),
+            RunHindcast(window.form().ReadInput(platform::Today(), "0"),
                         {.periodDays = 47, .toleranceDays = tolerance}, {}, 1);
         QVERIFY(check.origins.size() >= 2);
         QCustomPlot plot;

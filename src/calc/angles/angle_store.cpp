@@ -1,54 +1,23 @@
 #include "calc/angles/angle_store.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 
+#include "platform/mapped_memory.h"
+
 namespace torv {
-namespace {
-
-/// Memory for the tables, backed by pages only once they are touched.
-void* MapMemory(std::size_t bytes) {
-#ifdef _WIN32
-    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-#else
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (memory == MAP_FAILED) return nullptr;
-    // Huge pages spare the loops that stream through the tables most of
-    // their TLB misses.
-    madvise(memory, bytes, MADV_HUGEPAGE);
-    return memory;
-#endif
-}
-
-void UnmapMemory(void* memory, std::size_t bytes) {
-#ifdef _WIN32
-    (void)bytes;
-    VirtualFree(memory, 0, MEM_RELEASE);
-#else
-    munmap(memory, bytes);
-#endif
-}
-
-}  // namespace
 
 AngleStore::AngleStore(std::size_t budgetBytes) : budget_(budgetBytes) {}
 
 AngleStore::~AngleStore() {
-    if (memory_) UnmapMemory(memory_, reserved_);
+    if (memory_) platform::UnmapMemory(memory_, reserved_);
 }
 
 bool AngleStore::Reserve(std::size_t bytes) {
     if (bytes <= reserved_) return true;
-    if (memory_) UnmapMemory(memory_, reserved_);
+    if (memory_) platform::UnmapMemory(memory_, reserved_);
     memory_ = nullptr;
     reserved_ = 0;
-    void* memory = MapMemory(bytes);
+    void* memory = platform::MapMemory(bytes);
     if (!memory) return false;
     memory_ = memory;
     reserved_ = bytes;

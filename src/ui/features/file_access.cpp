@@ -1,6 +1,7 @@
 #include "ui/features/file_access.h"
 
 #include "files/session_settings.h"
+#include "platform/system_settings.h"
 #include "ui/messages/error_report.h"
 #include "ui/window/main_window.h"
 
@@ -13,7 +14,7 @@ bool ReadyForFiles(const TForm2& window) {
 }
 
 void ShowOpenedSession(TForm2& window, const FormTexts& session) {
-    window.setTexts(files::InCurrentSettings(session, window.settings(), Today()));
+    window.setTexts(files::InCurrentSettings(session, window.settings(), platform::Today()));
 }
 
 }  // namespace torv

@@ -25,6 +25,7 @@
 #include "files/result_export.h"
 #include "files/session_file.h"
 #include "files/session_format.h"
+#include "platform/system_settings.h"
 #include "qt/extended_concurrent.h"
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
@@ -161,7 +162,7 @@ bool FileActions::openFile(const QString& path) {
     std::optional<files::ImportedEvents> events;
     if (opened.table) {
         ImportRequest request{QFileInfo(path).fileName(), opened.bytes, std::move(*opened.table),
-                              TextContext{window_.settings(), Today()}};
+                              TextContext{window_.settings(), platform::Today()}};
         events = importChooser_ ? importChooser_(&window_, std::move(request))
                                 : ImportDialog::Ask(&window_, std::move(request), &memory_);
         if (!events) return false;

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "calc/base/errors.h"
+#include "platform/system_settings.h"
 #include "ui/features/run_changes.h"
 #include "ui/hindcast/hindcast_window.h"
 #include "ui/messages/error_report.h"
@@ -24,7 +25,8 @@ void HindcastFeature::open() {
     if (!hindcast_) {
         hindcast_ = std::make_unique<HindcastWindow>(
             window_.settings(), [this](const std::string& threshold, TextPlace* place) {
-                RunInput input = window_.form().ReadInput(Today(), threshold, nullptr, place);
+                RunInput input =
+                    window_.form().ReadInput(platform::Today(), threshold, nullptr, place);
                 window_.document().CheckStarting();
                 checkAt_ = QDateTime::currentDateTime();
                 checkRows_ = static_cast<int64_t>(input.rows.size());
@@ -48,7 +50,7 @@ void HindcastFeature::open() {
     // The forecast window's length, when the rows and the end date read.
     std::optional<int32_t> period;
     try {
-        const RunInput input = window_.form().ReadInput(Today(), "0");
+        const RunInput input = window_.form().ReadInput(platform::Today(), "0");
         period = EndDayIndex(input.endDate) - RowDayIndex(input.rows.back().dateTime);
     } catch (const Error&) {
     }

@@ -1,9 +1,5 @@
 #include "ui/features/session_store.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,10 +8,11 @@
 #include <cerrno>
 
 #include "files/file_bytes.h"
-#include "files/file_lock.h"
 #include "files/file_messages.h"
 #include "files/session_file.h"
 #include "files/session_format.h"
+#include "platform/file_lock.h"
+#include "platform/write_access.h"
 #include "ui/features/file_access.h"
 
 namespace torv {
@@ -49,21 +46,15 @@ SessionStore::SessionStore(QString folder) : folder_(std::move(folder)) {
     }
     path_ = folder_ + QLatin1Char('/') + name + kSuffix;
     lockPath_ = LockOf(path_);
-    lock_ = std::make_unique<files::FileLock>(LocalPath(lockPath_));
+    lock_ = std::make_unique<platform::FileLock>(LocalPath(lockPath_));
     if (lock_->failed()) {
         failure_ = QString::fromStdString(files::SystemErrorText(errno));
         lock_.reset();
         return;
     }
-#ifdef _WIN32
-    if (!QFileInfo(folder_).isWritable()) {
-        failure_ = QString::fromStdString(files::SystemErrorText(EACCES));
+    if (const int error = platform::FolderWriteError(LocalPath(folder_))) {
+        failure_ = QString::fromStdString(files::SystemErrorText(error));
     }
-#else
-    if (::access(LocalPath(folder_).c_str(), W_OK) != 0) {
-        failure_ = QString::fromStdString(files::SystemErrorText(errno));
-    }
-#endif
 }
 
 SessionStore::~SessionStore() {
@@ -80,7 +71,7 @@ void SessionStore::MarkClosed(const QString& sessionPath) {
 }
 
 bool SessionStore::IsLive(const QString& lockPath) {
-    return files::FileLock::IsHeldElsewhere(LocalPath(lockPath));
+    return platform::FileLock::IsHeldElsewhere(LocalPath(lockPath));
 }
 
 std::optional<KeptSession> SessionStore::Summary(const QString& path, const QDateTime& modified) {

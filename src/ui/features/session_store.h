@@ -10,7 +10,7 @@
 
 #include "files/session_file.h"
 
-namespace torv::files {
+namespace torv::platform {
 class FileLock;
 }
 
@@ -93,7 +93,7 @@ private:
     QString folder_;
     QString path_;
     QString lockPath_;
-    std::unique_ptr<files::FileLock> lock_;
+    std::unique_ptr<platform::FileLock> lock_;
     std::optional<QString> failure_;
 };
 

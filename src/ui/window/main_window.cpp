@@ -17,6 +17,7 @@
 #include "form/empty_result.h"
 #include "form/error_text.h"
 #include "form/same_day.h"
+#include "platform/system_settings.h"
 #include "qt/question.h"
 #include "ui/grid/string_grid.h"
 #include "ui/messages/error_report.h"
@@ -254,7 +255,8 @@ void TForm2::Button1Click() {
     // failure can end the program unexplained.
     std::optional<std::string> failure;
     try {
-        form_.Run(Today(), offThread, [this](const RunInput& input) { return mayRun(input); });
+        form_.Run(platform::Today(), offThread,
+                  [this](const RunInput& input) { return mayRun(input); });
     } catch (const RunCancelled&) {
         // Ends like a failed run, without a report.
     } catch (...) {

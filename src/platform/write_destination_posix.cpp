@@ -1,4 +1,4 @@
-#include "files/write_destination_posix.h"
+#include "platform/write_destination_posix.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,9 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/atomic_file_parts.h"
-
-namespace torv::files {
+namespace torv::platform {
 namespace {
 
 /// As many links as the kernel follows in one path.
@@ -44,25 +42,26 @@ FileDescriptor OpenFolder(int at, const char* name) {
 }
 
 /// The text of the link `name` in `folder`.
-Result<std::string> LinkText(int folder, const std::string& name, const struct stat& link,
-                             const std::filesystem::path& target) {
+std::variant<std::string, ReplaceFailure> LinkText(int folder, const std::string& name,
+                                                   const struct stat& link) {
     std::vector<char> buffer(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 1);
     const ssize_t length = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
-    if (length < 0) return WriteFailure(target, errno);
+    if (length < 0) return ReplaceFailure::System(errno);
     // An empty link leads nowhere, as the kernel says of it.
-    if (length == 0) return WriteFailure(target, ENOENT);
+    if (length == 0) return ReplaceFailure::System(ENOENT);
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
 }  // namespace
 
-Result<WriteDestination> FindWriteDestination(const std::filesystem::path& target) {
+std::variant<WriteDestination, ReplaceFailure> FindWriteDestination(
+    const std::filesystem::path& target) {
     const std::string& text = target.native();
-    if (text.empty()) return WriteFailure(target, ENOENT);
+    if (text.empty()) return ReplaceFailure::System(ENOENT);
     std::deque<std::string> names;
     PushNames(text, names);
     FileDescriptor folder = OpenFolder(AT_FDCWD, text.front() == '/' ? "/" : ".");
-    if (folder.get() < 0) return WriteFailure(target, errno);
+    if (folder.get() < 0) return ReplaceFailure::System(errno);
     // "/" alone names a folder.
     if (names.empty()) names.emplace_back(".");
 
@@ -73,9 +72,9 @@ Result<WriteDestination> FindWriteDestination(const std::filesystem::path& targe
         const bool last = names.empty();
         if (name == "." || name == "..") {
             // The write would be the folder itself.
-            if (last) return NotRegularFileRefusal(target);
+            if (last) return ReplaceFailure::Of(ReplaceFailure::Kind::NotRegularFile);
             FileDescriptor next = OpenFolder(folder.get(), name.c_str());
-            if (next.get() < 0) return WriteFailure(target, errno);
+            if (next.get() < 0) return ReplaceFailure::System(errno);
             folder = std::move(next);
             continue;
         }
@@ -84,30 +83,32 @@ Result<WriteDestination> FindWriteDestination(const std::filesystem::path& targe
             if (errno == ENOENT && last) {
                 return WriteDestination{std::move(folder), name, std::nullopt};
             }
-            return WriteFailure(target, errno);
+            return ReplaceFailure::System(errno);
         }
         if (S_ISLNK(entry.st_mode)) {
-            if (++links > kMaxLinks) return WriteFailure(target, ELOOP);
+            if (++links > kMaxLinks) return ReplaceFailure::System(ELOOP);
             struct stat shared {};
-            if (::fstat(folder.get(), &shared) != 0) return WriteFailure(target, errno);
-            if (!MayFollow(shared, entry)) return ForeignLinkRefusal(target);
-            const auto link = LinkText(folder.get(), name, entry, target);
-            if (!link) return Failure{link.error()};
-            if (link->front() == '/') {
+            if (::fstat(folder.get(), &shared) != 0) return ReplaceFailure::System(errno);
+            if (!MayFollow(shared, entry))
+                return ReplaceFailure::Of(ReplaceFailure::Kind::ForeignLink);
+            auto read = LinkText(folder.get(), name, entry);
+            if (auto* failure = std::get_if<ReplaceFailure>(&read)) return *failure;
+            const std::string& link = std::get<std::string>(read);
+            if (link.front() == '/') {
                 folder = OpenFolder(AT_FDCWD, "/");
-                if (folder.get() < 0) return WriteFailure(target, errno);
+                if (folder.get() < 0) return ReplaceFailure::System(errno);
             }
-            PushNames(*link, names);
+            PushNames(link, names);
             continue;
         }
         if (last) return WriteDestination{std::move(folder), name, entry};
-        if (!S_ISDIR(entry.st_mode)) return WriteFailure(target, ENOTDIR);
+        if (!S_ISDIR(entry.st_mode)) return ReplaceFailure::System(ENOTDIR);
         FileDescriptor next = OpenFolder(folder.get(), name.c_str());
-        if (next.get() < 0) return WriteFailure(target, errno);
+        if (next.get() < 0) return ReplaceFailure::System(errno);
         folder = std::move(next);
     }
     // Only a link whose text is all slashes ends here: a folder.
-    return NotRegularFileRefusal(target);
+    return ReplaceFailure::Of(ReplaceFailure::Kind::NotRegularFile);
 }
 
-}  // namespace torv::files
+}  // namespace torv::platform

@@ -1,4 +1,4 @@
-// Atomic writes on Windows: the new content goes into a temporary file
+// Replaces on Windows: the new content goes into a temporary file
 // created next to the target under a fresh name (CREATE_NEW never opens a
 // file or link already there), is flushed to the disk and then replaces the
 // target with ReplaceFileW, which keeps the target's attributes and access
@@ -14,22 +14,23 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <variant>
 
-#include "files/atomic_file.h"
-#include "files/atomic_file_parts.h"
-#include "files/file_messages.h"
-#include "files/path_text.h"
+#include "platform/atomic_replace.h"
+#include "platform/atomic_replace_hook.h"
+#include "platform/system_error.h"
 
-namespace torv::files {
+namespace torv::platform {
 namespace {
 
-Failure WindowsWriteFailure(const std::filesystem::path& target, DWORD error) {
-    return WriteFailure(target, ErrnoOfWindowsError(error));
+ReplaceFailure WindowsFailure(DWORD error) {
+    return ReplaceFailure::System(ErrnoOfWindowsError(error));
 }
 
 /// Where a write of `target` goes: the file a symbolic link (or another
 /// reparse point) leads to, or the target itself.
-Result<std::filesystem::path> FinalTarget(const std::filesystem::path& target) {
+std::variant<std::filesystem::path, ReplaceFailure> FinalTarget(
+    const std::filesystem::path& target) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         return target;
@@ -37,7 +38,7 @@ Result<std::filesystem::path> FinalTarget(const std::filesystem::path& target) {
     const HANDLE file =
         ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return WindowsWriteFailure(target, ::GetLastError());
+    if (file == INVALID_HANDLE_VALUE) return WindowsFailure(::GetLastError());
     std::wstring final(MAX_PATH, L'\0');
     DWORD length = 0;
     for (;;) {
@@ -48,34 +49,35 @@ Result<std::filesystem::path> FinalTarget(const std::filesystem::path& target) {
     }
     const DWORD error = ::GetLastError();
     ::CloseHandle(file);
-    if (length == 0) return WindowsWriteFailure(target, error);
+    if (length == 0) return WindowsFailure(error);
     final.resize(length);
     return std::filesystem::path(final);
 }
 
 /// Whether the target exists, or why it is refused.
-Result<bool> TargetExists(const std::filesystem::path& path, const std::filesystem::path& shown) {
+std::variant<bool, ReplaceFailure> TargetExists(const std::filesystem::path& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) return false;
-        return WindowsWriteFailure(shown, error);
+        return WindowsFailure(error);
     }
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
-        return NotRegularFileRefusal(shown);
+        return ReplaceFailure::Of(ReplaceFailure::Kind::NotRegularFile);
     }
-    if (attributes & FILE_ATTRIBUTE_READONLY) return ReadOnlyRefusal(shown);
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return ReplaceFailure::Of(ReplaceFailure::Kind::ReadOnly);
     // A file another program holds open without sharing it (a spreadsheet
     // showing it) cannot be replaced: that is told before anything is done,
     // which ReplaceFileW would not leave as tidy.
     const HANDLE probe = ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return WindowsWriteFailure(shown, ::GetLastError());
+    if (probe == INVALID_HANDLE_VALUE) return WindowsFailure(::GetLastError());
     // NUL, CON, COM1 ... have no device attribute, but are no disk file.
     const bool disk = ::GetFileType(probe) == FILE_TYPE_DISK;
     ::CloseHandle(probe);
-    if (!disk) return NotRegularFileRefusal(shown);
+    if (!disk) return ReplaceFailure::Of(ReplaceFailure::Kind::NotRegularFile);
     return true;
 }
 
@@ -113,13 +115,13 @@ private:
 
 /// A new file under a fresh name in `folder`, opened for writing and shared
 /// with the writers that open it by name.
-Result<std::unique_ptr<TemporaryFile>> CreateTemporaryFile(const std::filesystem::path& folder,
-                                                           const std::filesystem::path& shown) {
+std::variant<std::unique_ptr<TemporaryFile>, ReplaceFailure> CreateTemporaryFile(
+    const std::filesystem::path& folder) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name(kTemporaryFolderPrefix);
+        std::string name(kTemporaryPrefix);
         for (int i = 0; i < 8; ++i) name += kLetters[pick(random)];
         const std::filesystem::path path = folder / name;
         const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -132,10 +134,10 @@ Result<std::unique_ptr<TemporaryFile>> CreateTemporaryFile(const std::filesystem
         }
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-            return WindowsWriteFailure(shown, error);
+            return WindowsFailure(error);
         }
     }
-    return WriteFailure(shown, EEXIST);
+    return ReplaceFailure::System(EEXIST);
 }
 
 /// Whether an error is one a scanner or indexer that has just opened the
@@ -184,98 +186,101 @@ bool BecomeTarget(const TemporaryFile& temporary, const std::filesystem::path& p
     }
 }
 
-/// The write of `target`, the temporary file's content given by `fill`,
+/// The replace of `target`, the temporary file's content given by `fill`,
 /// which leaves the file open in `temporary.handle()` when it returns.
-Result<Done> WriteThroughTemporary(
+std::optional<ReplaceFailure> ReplaceThroughTemporary(
     const std::filesystem::path& target,
-    const std::function<Result<Done>(TemporaryFile& temporary)>& fill) {
+    const std::function<std::optional<ReplaceFailure>(TemporaryFile& temporary)>& fill) {
     const auto final = FinalTarget(target);
-    if (!final) return Failure{final.error()};
+    if (const auto* failure = std::get_if<ReplaceFailure>(&final)) return *failure;
     std::error_code failed;
-    const std::filesystem::path path = std::filesystem::absolute(*final, failed);
-    if (failed) return WriteFailure(target, ENOENT);
-    const auto exists = TargetExists(path, target);
-    if (!exists) return Failure{exists.error()};
+    const std::filesystem::path path =
+        std::filesystem::absolute(std::get<std::filesystem::path>(final), failed);
+    if (failed) return ReplaceFailure::System(ENOENT);
+    const auto exists = TargetExists(path);
+    if (const auto* failure = std::get_if<ReplaceFailure>(&exists)) return *failure;
 
-    auto created = CreateTemporaryFile(path.parent_path(), target);
-    if (!created) return Failure{created.error()};
-    TemporaryFile& temporary = **created;
-    Result<Done> filled = fill(temporary);
-    if (!filled) return filled;
+    auto created = CreateTemporaryFile(path.parent_path());
+    if (const auto* failure = std::get_if<ReplaceFailure>(&created)) return *failure;
+    TemporaryFile& temporary = *std::get<std::unique_ptr<TemporaryFile>>(created);
+    if (auto failure = fill(temporary)) return failure;
 
     // The content must be on the disk before it becomes the file, and the
     // name must still be a plain file.
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(temporary.handle(), &information)) {
-        return WindowsWriteFailure(target, ::GetLastError());
+        return WindowsFailure(::GetLastError());
     }
     if (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
-        return SwappedTemporaryFailure(target);
+        return ReplaceFailure::Of(ReplaceFailure::Kind::SwappedTemporary);
     }
     if (!::FlushFileBuffers(temporary.handle()) || !temporary.Close()) {
-        return WindowsWriteFailure(target, ::GetLastError());
+        return WindowsFailure(::GetLastError());
     }
     bool oldFileGone = false;
-    if (!BecomeTarget(temporary, path, *exists, oldFileGone)) {
+    if (!BecomeTarget(temporary, path, std::get<bool>(exists), oldFileGone)) {
         const DWORD error = ::GetLastError();
         if (oldFileGone) {
             // The old file is gone or renamed: the new content is kept in
             // the temporary file, whose name the message gives.
             temporary.Renamed();
-            return Failure{
-                "Не удалось записать файл " + QuotedFileName(target) +
-                ": прежний файл заменить не удалось, новое содержимое сохранено в файле " +
-                QuotedFileName(temporary.path())};
+            return ReplaceFailure{ReplaceFailure::Kind::OldFileGone, 0, temporary.path()};
         }
-        return WindowsWriteFailure(target, error);
+        return WindowsFailure(error);
     }
     temporary.Renamed();
-    return Done{};
+    return std::nullopt;
 }
 
 }  // namespace
 
-Result<Done> WriteFileAtomically(const std::filesystem::path& target,
-                                 const DescriptorWriter& write) {
-    return WriteThroughTemporary(target, [&](TemporaryFile& temporary) -> Result<Done> {
-        // The C library's descriptor gets a handle of its own, so that the
-        // temporary file stays open for the checks after the writer.
-        HANDLE own = INVALID_HANDLE_VALUE;
-        if (!::DuplicateHandle(::GetCurrentProcess(), temporary.handle(), ::GetCurrentProcess(),
-                               &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-            return WindowsWriteFailure(target, ::GetLastError());
-        }
-        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(own), _O_BINARY);
-        if (fd < 0) {
-            ::CloseHandle(own);
-            return WriteFailure(target, EMFILE);
-        }
-        Result<Done> written = Done{};
-        try {
-            written = write(fd);
-        } catch (...) {
-            ::_close(fd);
-            throw;
-        }
-        if (::_close(fd) != 0 && written) return WriteFailure(target, errno);
-        return written;
-    });
+std::optional<ReplaceFailure> ReplaceThroughDescriptor(const std::filesystem::path& target,
+                                                       const DescriptorFiller& fill) {
+    return ReplaceThroughTemporary(
+        target, [&](TemporaryFile& temporary) -> std::optional<ReplaceFailure> {
+            // The C library's descriptor gets a handle of its own, so that the
+            // temporary file stays open for the checks after the filler.
+            HANDLE own = INVALID_HANDLE_VALUE;
+            if (!::DuplicateHandle(::GetCurrentProcess(), temporary.handle(), ::GetCurrentProcess(),
+                                   &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+                return WindowsFailure(::GetLastError());
+            }
+            const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(own), _O_BINARY);
+            if (fd < 0) {
+                ::CloseHandle(own);
+                return ReplaceFailure::System(EMFILE);
+            }
+            bool filled = false;
+            try {
+                filled = fill(fd);
+            } catch (...) {
+                ::_close(fd);
+                throw;
+            }
+            if (::_close(fd) != 0 && filled) return ReplaceFailure::System(errno);
+            if (!filled) return ReplaceFailure::Of(ReplaceFailure::Kind::Filler);
+            return std::nullopt;
+        });
 }
 
-Result<Done> WriteFileAtomicallyByPath(const std::filesystem::path& target,
-                                       const PathWriter& write) {
-    return WriteThroughTemporary(target, [&](TemporaryFile& temporary) -> Result<Done> {
-        // A library opening the file by name may ask for it unshared.
-        temporary.Close();
-        Result<Done> written = write(temporary.path());
-        if (!written) return written;
-        const HANDLE handle = ::CreateFileW(
-            temporary.path().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return WindowsWriteFailure(target, ::GetLastError());
-        temporary.Reopen(handle);
-        return written;
-    });
+std::optional<ReplaceFailure> ReplaceByPath(const std::filesystem::path& target,
+                                            const PathFiller& fill) {
+    return ReplaceThroughTemporary(
+        target, [&](TemporaryFile& temporary) -> std::optional<ReplaceFailure> {
+            // A library opening the file by name may ask for it unshared.
+            temporary.Close();
+            if (!fill(temporary.path())) return ReplaceFailure::Of(ReplaceFailure::Kind::Filler);
+            const HANDLE handle = ::CreateFileW(
+                temporary.path().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (handle == INVALID_HANDLE_VALUE) return WindowsFailure(::GetLastError());
+            temporary.Reopen(handle);
+            return std::nullopt;
+        });
 }
 
-}  // namespace torv::files
+bool IsLeftoverKind(const std::filesystem::directory_entry& entry, std::error_code& failed) {
+    return entry.is_regular_file(failed);
+}
+
+}  // namespace torv::platform

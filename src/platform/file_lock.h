@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
-namespace torv::files {
+namespace torv::platform {
 
 /// An exclusive lock on a file, held until the lock is destroyed or the
 /// process ends, however it ends: how a window marks the session file it is
@@ -27,4 +27,4 @@ private:
     std::intptr_t handle_ = kNone;
 };
 
-}  // namespace torv::files
+}  // namespace torv::platform

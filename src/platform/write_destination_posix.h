@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 
-#include "files/file_descriptor.h"
-#include "files/file_result.h"
+#include "platform/atomic_replace.h"
+#include "platform/file_descriptor.h"
 
-namespace torv::files {
+namespace torv::platform {
 
 /// The folder a write goes into, opened, and the name in it.
 struct WriteDestination {
@@ -30,7 +31,8 @@ struct WriteDestination {
 /// whether or not the system has that switched on: when the link belongs to
 /// the writer or to the folder's owner. Another user's link there is refused,
 /// since whoever planted it chooses which of the writer's files is replaced.
-/// `target` itself is the name messages show.
-Result<WriteDestination> FindWriteDestination(const std::filesystem::path& target);
+/// The destination, or why the write is refused.
+std::variant<WriteDestination, ReplaceFailure> FindWriteDestination(
+    const std::filesystem::path& target);
 
-}  // namespace torv::files
+}  // namespace torv::platform

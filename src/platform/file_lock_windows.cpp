@@ -1,21 +1,11 @@
-#include "files/file_lock.h"
+#include <windows.h>
 
 #include <cerrno>
 
-#ifdef _WIN32
-#include <windows.h>
+#include "platform/file_lock.h"
+#include "platform/system_error.h"
 
-#include "files/file_messages.h"
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
-namespace torv::files {
-
-#ifdef _WIN32
-
+namespace torv::platform {
 namespace {
 
 HANDLE OpenLockFile(const std::filesystem::path& path, DWORD disposition) {
@@ -54,32 +44,4 @@ bool FileLock::IsHeldElsewhere(const std::filesystem::path& path) {
     return held;
 }
 
-#else
-
-FileLock::FileLock(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return;
-    }
-    handle_ = fd;
-}
-
-FileLock::~FileLock() {
-    if (handle_ != kNone) ::close(static_cast<int>(handle_));
-}
-
-bool FileLock::IsHeldElsewhere(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
-
-#endif
-
-}  // namespace torv::files
+}  // namespace torv::platform

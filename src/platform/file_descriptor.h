@@ -1,10 +1,12 @@
 #pragma once
 
+// POSIX systems only.
+
 #include <unistd.h>
 
 #include <utility>
 
-namespace torv::files {
+namespace torv::platform {
 
 /// Closes a descriptor when it goes out of scope.
 class FileDescriptor {
@@ -34,4 +36,4 @@ private:
     int fd_;
 };
 
-}  // namespace torv::files
+}  // namespace torv::platform
