@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "files/session_format.h"
+#include "support/window_controls.h"
 #include "ui/features/window_features.h"
 #include "ui/window/main_window.h"
 
@@ -100,7 +101,7 @@ void BM_KeystrokeToDisk(benchmark::State& state) {
         const QString text = QString::number(typed);
         QElapsedTimer took;
         took.start();
-        window.form.Edit3->setText(text);
+        torv::testing::Edit3(window.form)->setText(text);
         const std::string expected = "\"threshold\": \"" + text.toStdString() + "\"";
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -52,8 +52,8 @@ class AccessibilityTest : public QObject {
         return iface ? iface->tableInterface() : nullptr;
     }
     void confirm(const QString& count) {
-        form_->Edit1->setText(count);
-        QTest::mouseClick(form_->Button8, Qt::LeftButton);
+        testing::Edit1(*form_)->setText(count);
+        QTest::mouseClick(testing::Button8(*form_), Qt::LeftButton);
     }
 
 private slots:
@@ -98,7 +98,7 @@ private slots:
 
     void gridIsATableWithHeadersCellsAndTheCurrentCell() {
         confirm("3");
-        StringGrid* grid = form_->StringGrid1;
+        StringGrid* grid = testing::StringGrid1(*form_);
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
         grid->setCurrentCell(0, 3);
@@ -168,8 +168,8 @@ private slots:
     }
 
     void hugeTableCostsNothingPerRow() {
-        QAccessibleTableInterface* t = table(form_->StringGrid1);
-        QAccessibleInterface* iface = Accessible(form_->StringGrid1);
+        QAccessibleTableInterface* t = table(testing::StringGrid1(*form_));
+        QAccessibleInterface* iface = Accessible(testing::StringGrid1(*form_));
         form_->inputTable().SetRowCount(2147483647);
         QCOMPARE(t->rowCount(), 2147483646);
         QCOMPARE(iface->childCount(), std::numeric_limits<int>::max());
@@ -181,7 +181,7 @@ private slots:
                  QString("Введите  значения событий, строка 2147483646"));
         QVERIFY(last->state().offscreen);
         QCOMPARE(iface->indexOfChild(last), -1);  // beyond what an index can say
-        QTest::keyClick(form_->StringGrid1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(testing::StringGrid1(*form_), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(t->selectedRowCount(), 2147483646);
         QCOMPARE(t->selectedCellCount(), std::numeric_limits<int>::max());
         QCOMPARE(t->selectedRows().size(), 1024);  // listed as far as anyone reads

@@ -68,9 +68,9 @@ private:
     /// failed with an error box.
     bool runExample(const QString& endDate = "31.12.2025", const QString& threshold = "5") {
         if (!testing::TypeExampleRows(*form_, "events")) return true;
-        form_->Edit2->setText(endDate);
-        form_->Edit3->setText(threshold);
-        return ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        testing::Edit2(*form_)->setText(endDate);
+        testing::Edit3(*form_)->setText(threshold);
+        return ClosesAnErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
     }
 
     /// The chart through Ctrl+G, with the history fit of its run drawn.
@@ -130,7 +130,7 @@ private slots:
     void opensFromEitherTablesMenuAndFromCtrlG() {
         QVERIFY(!FindChart());  // never opened by itself
         // The item of the input and the result table's context menus.
-        for (StringGrid* grid : {form_->StringGrid1, form_->StringGrid3}) {
+        for (StringGrid* grid : {testing::StringGrid1(*form_), testing::StringGrid3(*form_)}) {
             bool clicked = false;
             QTimer::singleShot(50, [&] {
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -159,8 +159,8 @@ private slots:
         ChartWindow* first = FindChart();
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        form_->Edit2->setFocus();
-        QTest::keyClick(form_->Edit2, Qt::Key_G, Qt::ControlModifier);
+        testing::Edit2(*form_)->setFocus();
+        QTest::keyClick(testing::Edit2(*form_), Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(FindChart(), first);
         QVERIFY(first->isVisible());
         // A top-level window of its own that does not keep the program going.
@@ -183,8 +183,8 @@ private slots:
         QVERIFY(!chart->staleNote()->isVisible());
 
         // A failed run leaves the last good one on show, with the note.
-        form_->Edit2->setText("x");
-        QVERIFY(ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }));
+        testing::Edit2(*form_)->setText("x");
+        QVERIFY(ClosesAnErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }));
         QCOMPARE(chart->record(), good);
         QVERIFY(chart->staleNote()->isVisible());
         QCOMPARE(chart->forecast()->record(), good);
@@ -208,7 +208,7 @@ private slots:
         const EventPlot& view = *chart->eventView();
         for (std::size_t e = 0; e < r.events.size(); ++e) {
             // Selecting the result row selects the event.
-            form_->StringGrid3->setCurrentCell(1, int32_t(e) + 1);
+            testing::StringGrid3(*form_)->setCurrentCell(1, int32_t(e) + 1);
             QCOMPARE(view.event(), int(e));
             QCOMPARE(chart->eventBox()->value(), int(e) + 1);
             QCOMPARE(chart->forecast()->highlightedEvent(), int(e));
@@ -232,8 +232,8 @@ private slots:
     void doubleClickOnAResultRowCentresOnItsEvent() {
         QVERIFY(!runExample());
         const RecordedEvent event = record().events[2];
-        const QPoint cell = form_->StringGrid3->cellRect(0, 3).center();
-        QTest::mouseDClick(form_->StringGrid3->viewport(), Qt::LeftButton, {}, cell);
+        const QPoint cell = testing::StringGrid3(*form_)->cellRect(0, 3).center();
+        QTest::mouseDClick(testing::StringGrid3(*form_)->viewport(), Qt::LeftButton, {}, cell);
         ChartWindow* chart = FindChart();
         QVERIFY(chart);
         QTRY_VERIFY(chart->isVisible());
@@ -268,7 +268,7 @@ private slots:
         QVERIFY(atTwo > int64_t(first->events.size()));
 
         chart->thresholdBox()->setValue(2);
-        QCOMPARE(form_->Edit3->text(), QString("2"));
+        QCOMPARE(testing::Edit3(*form_)->text(), QString("2"));
         QTRY_VERIFY(form_->session().Record() != first);
         QVERIFY(form_->session().RecordIsLatest());
         QCOMPARE(form_->session().Record()->threshold, 2.0);
@@ -280,12 +280,12 @@ private slots:
 
         const auto second = form_->session().Record();
         chart->endDateBox()->setDate(QDate(2026, 3, 31));
-        QCOMPARE(form_->Edit2->text(), QString("31.03.2026"));
+        QCOMPARE(testing::Edit2(*form_)->text(), QString("31.03.2026"));
         QTRY_VERIFY(form_->session().Record() != second);
         QCOMPARE(form_->session().Record()->endDate, ParseDateText("31.03.2026", {}, platform::Today()));
         // The same run typed into the main window gives the same record.
         const auto moved = form_->session().Record();
-        QVERIFY(!ClosesAnErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }));
+        QVERIFY(!ClosesAnErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }));
         const auto typed = form_->session().Record();
         QVERIFY(typed != moved);
         QCOMPARE(typed->events.size(), moved->events.size());
@@ -307,7 +307,7 @@ private slots:
         QApplication::sendEvent(plot, &move);
         QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, to);
         QVERIFY(!chart->forecast()->draggingThreshold());
-        const double dragged = ParseNumberText(form_->Edit3->text().toStdString(), {});
+        const double dragged = ParseNumberText(testing::Edit3(*form_)->text().toStdString(), {});
         QVERIFY(dragged > 2);
         QTRY_COMPARE(form_->session().Record()->threshold, dragged);
         QCOMPARE(chart->thresholdBox()->value(), dragged);

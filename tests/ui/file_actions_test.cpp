@@ -136,7 +136,7 @@ private:
         QTest::keyClick(target, key, modifiers);
     }
     void confirm(const QString& count) {
-        form_->Edit1->setText(count);
+        testing::Edit1(*form_)->setText(count);
         form_->Button8Click();
     }
 
@@ -166,9 +166,9 @@ private:
         return notice && notice->isVisible() ? notice->text() : QString();
     }
     void typeFirstDate(TForm2& w, const QString& date) {
-        w.StringGrid1->setCurrentCell(0, 1);
-        QTest::keyClicks(w.StringGrid1, date);
-        QTest::keyClick(w.StringGrid1, Qt::Key_Return);
+        testing::StringGrid1(w)->setCurrentCell(0, 1);
+        QTest::keyClicks(testing::StringGrid1(w), date);
+        QTest::keyClick(testing::StringGrid1(w), Qt::Key_Return);
     }
 
 private slots:
@@ -218,8 +218,8 @@ private slots:
     void cleanup() { form_.reset(); }
 
     void menusOfferTheFileActions() {
-        const QStringList input = MenuTexts(form_->StringGrid1);
-        const QStringList result = MenuTexts(form_->StringGrid3);
+        const QStringList input = MenuTexts(testing::StringGrid1(*form_));
+        const QStringList result = MenuTexts(testing::StringGrid3(*form_));
         for (const char* text :
              {"Открыть…", "Сохранить", "Сохранить как…", "Экспорт результатов…"}) {
             QVERIFY2(input.contains(text), text);
@@ -237,17 +237,17 @@ private slots:
                                  "19.06.2022;1 000,25\n28.09.2022;17\n15.12.2022;31\n");
         openAnswers_ << csv;
         // From a field too, where the line editor could take the keys.
-        press(form_->Edit2, Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(form_->Edit1->text(), QString("5"));
+        press(testing::Edit2(*form_), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(testing::Edit1(*form_)->text(), QString("5"));
         QCOMPARE(form_->form().InputCount(), 5);
         QCOMPARE(form_->inputTable().RowCount(), 6);
         QCOMPARE(Cell(*form_, 0, 1), "12.01.2022");
         QCOMPARE(Cell(*form_, 1, 1), "14,5");
         QCOMPARE(Cell(*form_, 0, 2), "03.04.2022 13:30:00");
         QCOMPARE(Cell(*form_, 1, 3), "1000,25");
-        form_->Edit2->setText("31.03.2023");
-        form_->Edit3->setText("0");
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        testing::Edit2(*form_)->setText("31.03.2023");
+        testing::Edit3(*form_)->setText("0");
+        QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton);
         const auto record = form_->session().Record();
         QVERIFY(record && form_->session().RecordIsLatest());
         QCOMPARE(record->rows.size(), std::size_t{5});
@@ -260,9 +260,9 @@ private slots:
         auto started = std::make_unique<testing::AssembledWindow>(RegionalSettings{});
         OpenFileOnceShown(*started, *actions(*started), csv);
         QTest::qWait(100);
-        QCOMPARE(started->Edit1->text(), QString());
+        QCOMPARE(testing::Edit1(*started)->text(), QString());
         started->show();
-        QTRY_COMPARE(started->Edit1->text(), QString("5"));
+        QTRY_COMPARE(testing::Edit1(*started)->text(), QString("5"));
         QVERIFY(started->windowHandle()->isExposed());
         started.reset();
 
@@ -272,14 +272,14 @@ private slots:
         QCOMPARE(form_->form().InputCount(), 2);
         QCOMPARE(Cell(*form_, 0, 3), "");
         QCOMPARE(Cell(*form_, 0, 1000), "");
-        QCOMPARE(form_->Edit2->text(), QString("31.03.2023"));
+        QCOMPARE(testing::Edit2(*form_)->text(), QString("31.03.2023"));
     }
 
     void aFailedOpenChangesNothing() {
         confirm("2");
         form_->inputTable().SetCell(0, 1, "12.01.2022");
         form_->inputTable().SetCell(1, 1, "7");
-        form_->Edit2->setText("31.12.2025");
+        testing::Edit2(*form_)->setText("31.12.2025");
         const QString bad = file("bad.csv", "12.01.2022;1\n13.01.2022;1\n31.02.2022;x\n");
         std::string newer = files::SessionToJson({});
         newer.replace(newer.find("\"version\": 1"), 12, "\"version\": 7");
@@ -307,11 +307,11 @@ private slots:
         };
         for (const auto& c : cases) {
             QCOMPARE(ErrorBoxOf([&] { QVERIFY(!actions(*form_)->openFile(c.path)); }), c.box);
-            QCOMPARE(form_->Edit1->text(), QString("2"));
+            QCOMPARE(testing::Edit1(*form_)->text(), QString("2"));
             QCOMPARE(form_->form().InputCount(), 2);
             QCOMPARE(Cell(*form_, 0, 1), "12.01.2022");
             QCOMPARE(Cell(*form_, 1, 1), "7");
-            QCOMPARE(form_->Edit2->text(), QString("31.12.2025"));
+            QCOMPARE(testing::Edit2(*form_)->text(), QString("31.12.2025"));
         }
     }
 
@@ -331,12 +331,12 @@ private slots:
             return dropped.isAccepted();
         };
         QVERIFY(drop(form_.get(), {QUrl::fromLocalFile(csv)}));
-        QTRY_COMPARE(form_->Edit1->text(), QString("2"));
+        QTRY_COMPARE(testing::Edit1(*form_)->text(), QString("2"));
         QCOMPARE(Cell(*form_, 1, 2), "4");
         // On a field the file opens instead of its name becoming the text.
-        form_->Edit1->clear();
-        QVERIFY(drop(form_->Edit1, {QUrl::fromLocalFile(csv)}));
-        QTRY_COMPARE(form_->Edit1->text(), QString("2"));
+        testing::Edit1(*form_)->clear();
+        QVERIFY(drop(testing::Edit1(*form_), {QUrl::fromLocalFile(csv)}));
+        QTRY_COMPARE(testing::Edit1(*form_)->text(), QString("2"));
         // Two files, or a remote one, are not taken.
         QVERIFY(!drop(form_.get(), {QUrl::fromLocalFile(csv), QUrl::fromLocalFile(csv)}));
         QVERIFY(!drop(form_.get(), {QUrl("https://example.org/a.csv")}));
@@ -349,51 +349,51 @@ private slots:
         form_->inputTable().SetCell(0, 2, "не дата");
         // Past the count, far down: kept with its row number.
         form_->inputTable().SetCell(1, 1500000, "1,25");
-        form_->Edit1->setText("4");  // typed, not confirmed
-        form_->Edit2->setText("31.12.2025");
-        form_->Edit3->setText("0,5");
+        testing::Edit1(*form_)->setText("4");  // typed, not confirmed
+        testing::Edit2(*form_)->setText("31.12.2025");
+        testing::Edit3(*form_)->setText("0,5");
         saveAnswers_ << dir_.filePath("saved");
-        press(form_->StringGrid1, Qt::Key_S, Qt::ControlModifier);
+        press(testing::StringGrid1(*form_), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(saveDialogs_, 1);
         const QString path = dir_.filePath("saved.torv");
         QCOMPARE(actions(*form_)->sessionPath(), path);
         QVERIFY(QFile::exists(path));
         // Saving again writes the same file without asking.
-        form_->Edit3->setText("0,75");
-        press(form_->StringGrid1, Qt::Key_S, Qt::ControlModifier);
+        testing::Edit3(*form_)->setText("0,75");
+        press(testing::StringGrid1(*form_), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(saveDialogs_, 1);
         // Save as asks again.
-        press(form_->StringGrid1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        press(testing::StringGrid1(*form_), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(saveDialogs_, 2);
 
         const auto other = makeWindow(kAmerican);
         QVERIFY(actions(*other)->openFile(path));
-        QCOMPARE(other->Edit1->text(), QString("4"));
+        QCOMPARE(testing::Edit1(*other)->text(), QString("4"));
         QCOMPARE(other->form().InputCount(), 3);
         QCOMPARE(other->inputTable().RowCount(), 4);
         QCOMPARE(Cell(*other, 0, 1), "1/12/2022");
         QCOMPARE(Cell(*other, 1, 1), "14.5");
         QCOMPARE(Cell(*other, 0, 2), "не дата");
         QCOMPARE(Cell(*other, 1, 1500000), "1.25");
-        QCOMPARE(other->Edit2->text(), QString("12/31/2025"));
-        QCOMPARE(other->Edit3->text(), QString("0.75"));
+        QCOMPARE(testing::Edit2(*other)->text(), QString("12/31/2025"));
+        QCOMPARE(testing::Edit3(*other)->text(), QString("0.75"));
         QCOMPARE(actions(*other)->sessionPath(), path);
     }
 
     void exportWritesTheLatestRun() {
-        QCOMPARE(ErrorBoxOf([&] { press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier); }),
+        QCOMPARE(ErrorBoxOf([&] { press(testing::StringGrid3(*form_), Qt::Key_E, Qt::ControlModifier); }),
                  QString("Результатов пока нет: сначала выполните расчет."));
         QCOMPARE(saveDialogs_, 0);
         QVERIFY(actions(*form_)->openFile(
             file("run.csv", "2022-01-12;14\n2022-04-03;22,5\n2022-06-19;9\n2022-09-28;17\n")));
-        form_->Edit2->setText("31.03.2023");
-        form_->Edit3->setText("0");
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        testing::Edit2(*form_)->setText("31.03.2023");
+        testing::Edit3(*form_)->setText("0");
+        QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton);
         QVERIFY(form_->session().RecordIsLatest());
 
         saveAnswers_ << dir_.filePath("results");
         saveFilter_ = "Текст CSV (*.csv)";
-        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        press(testing::StringGrid3(*form_), Qt::Key_E, Qt::ControlModifier);
         QFile csv(dir_.filePath("results.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QByteArray content = csv.readAll();
@@ -404,18 +404,18 @@ private slots:
 
         saveAnswers_ << dir_.filePath("results.xlsx");
         saveFilter_.clear();
-        press(form_->Edit3, Qt::Key_E, Qt::ControlModifier);
+        press(testing::Edit3(*form_), Qt::Key_E, Qt::ControlModifier);
         QFile xlsx(dir_.filePath("results.xlsx"));
         QVERIFY(xlsx.open(QIODevice::ReadOnly));
         QVERIFY(xlsx.read(2) == "PK");
 
         // After a failed run the table no longer shows the record's results.
-        form_->Edit2->setText("не дата");
-        ErrorBoxOf([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        testing::Edit2(*form_)->setText("не дата");
+        ErrorBoxOf([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
         QVERIFY(!form_->session().RecordIsLatest());
         const int dialogs = saveDialogs_;
         QVERIFY(ErrorBoxOf([&] {
-                    press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+                    press(testing::StringGrid3(*form_), Qt::Key_E, Qt::ControlModifier);
                 }).startsWith("Последний расчет не завершился"));
         QCOMPARE(saveDialogs_, dialogs);
     }
@@ -434,9 +434,9 @@ private slots:
         });
         QVERIFY(actions(*form_)->openFile(
             file("A.csv", "2022-01-12;14\n2022-04-03;22,5\n2022-06-19;9\n2022-09-28;17\n")));
-        form_->Edit2->setText("31.03.2023");
-        form_->Edit3->setText("0");
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        testing::Edit2(*form_)->setText("31.03.2023");
+        testing::Edit3(*form_)->setText("0");
+        QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton);
         QVERIFY(form_->session().RecordIsLatest());
         QVERIFY(!changes.changedSinceRun());
         QVERIFY(actions(*form_)->openFile(file(
@@ -446,13 +446,13 @@ private slots:
 
         saveFilter_ = "Текст CSV (*.csv)";
         saveAnswers_ << dir_.filePath("old.csv");
-        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        press(testing::StringGrid3(*form_), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(asked, 1);
         QCOMPARE(form_->session().Record()->rows.size(), std::size_t{4});
         // The old results keep their own source and rows, in every export.
         saveFilter_ = "Календарь iCalendar (*.ics)";
         saveAnswers_ << dir_.filePath("old.ics");
-        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        press(testing::StringGrid3(*form_), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(asked, 2);
         QFile csv(dir_.filePath("old.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
@@ -468,7 +468,7 @@ private slots:
 
         answer = RunChanges::Choice::Cancel;
         const int dialogs = saveDialogs_;
-        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        press(testing::StringGrid3(*form_), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(asked, 2);
         QCOMPARE(saveDialogs_, dialogs);
         testing::FeaturesOf(*form_).report.action()->trigger();
@@ -490,21 +490,21 @@ private slots:
 
         answer = RunChanges::Choice::Rerun;
         saveAnswers_ << dir_.filePath("new.csv");
-        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        press(testing::StringGrid3(*form_), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(asked, 4);
         QCOMPARE(form_->session().Record()->rows.size(), std::size_t{5});
         QCOMPARE(actions(*form_)->runFacts().source, std::string("B.csv"));
         QVERIFY(QFile::exists(dir_.filePath("new.csv")));
         // Nothing changed since: nothing asked.
         saveAnswers_ << dir_.filePath("again.csv");
-        press(form_->StringGrid3, Qt::Key_E, Qt::ControlModifier);
+        press(testing::StringGrid3(*form_), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(asked, 4);
         // A typed cell and a field are changes too.
         form_->inputTable().SetCell(1, 1, "9,9");
         QVERIFY(changes.changedSinceRun());
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton);
         QVERIFY(!changes.changedSinceRun());
-        form_->Edit3->setText("1");
+        testing::Edit3(*form_)->setText("1");
         QVERIFY(changes.changedSinceRun());
     }
 
@@ -523,19 +523,19 @@ private slots:
         QTRY_VERIFY(QFile::exists(path));
         QCOMPARE(sessionIn(path)->rows.size(), std::size_t{1});
         QCOMPARE(sessionIn(path)->rows[0].date, "12.01.2022");
-        QTest::keyClicks(form_->Edit2, "31.12.2025");
+        QTest::keyClicks(testing::Edit2(*form_), "31.12.2025");
         QTRY_COMPARE(sessionIn(path)->endDate, "31.12.2025");
         // Closing keeps what the delay had not written yet.
         autosave(*form_)->setDelay(1 << 30);
         autosave(*form_)->setCeiling(1 << 30);
-        form_->Edit3->setText("5");
+        testing::Edit3(*form_)->setText("5");
         QVERIFY(form_->close());
         QCOMPARE(sessionIn(path)->threshold, "5");
 
         // The next window starts empty; the menu item brings the session back.
         form_.reset();
         form_ = makeWindow(RegionalSettings{});
-        QVERIFY(form_->Edit2->text().isEmpty() && form_->Edit3->text().isEmpty());
+        QVERIFY(testing::Edit2(*form_)->text().isEmpty() && testing::Edit3(*form_)->text().isEmpty());
         QCOMPARE(Cell(*form_, 0, 1), "");
         QVERIFY(QFile::exists(path));
         QTRY_VERIFY(autosave(*form_)->restoreAction()->isEnabled());
@@ -549,8 +549,8 @@ private slots:
         QCOMPARE(offered[0].path, path);
         QCOMPARE(offered[0].rows, 1);
         QCOMPARE(Cell(*form_, 0, 1), "12.01.2022");
-        QCOMPARE(form_->Edit2->text(), QString("31.12.2025"));
-        QCOMPARE(form_->Edit3->text(), QString("5"));
+        QCOMPARE(testing::Edit2(*form_)->text(), QString("31.12.2025"));
+        QCOMPARE(testing::Edit3(*form_)->text(), QString("5"));
         // Restoring is a change like any other: kept again, in this
         // window's own file.
         QTRY_VERIFY(QFile::exists(autosave(*form_)->sessionPath()));
@@ -740,7 +740,7 @@ private slots:
         QString typed;
         while (!QFile::exists(path) && typing.elapsed() < 5000) {
             typed += QLatin1Char('1');
-            form_->Edit1->setText(typed);
+            testing::Edit1(*form_)->setText(typed);
             QTest::qWait(100);  // never a pause of the delay
         }
         QVERIFY(QFile::exists(path));
@@ -757,7 +757,7 @@ private slots:
         const QString path = autosave(*form_)->sessionPath();
         // A folder where the session file should be: no file can replace it.
         QVERIFY(QDir().mkpath(path));
-        form_->Edit3->setText("5");
+        testing::Edit3(*form_)->setText("5");
         QTRY_VERIFY(!noticeText(*form_).isEmpty());
         const QString told = noticeText(*form_);
         QVERIFY2(told.startsWith("Сеанс не сохранен автоматически в папке "), qPrintable(told));
@@ -765,7 +765,7 @@ private slots:
         QVERIFY(autosave(*form_)->hasUnsavedChanges());
         // Not told again while it keeps failing.
         autosave(*form_)->notice()->hide();
-        form_->Edit3->setText("6");
+        testing::Edit3(*form_)->setText("6");
         QTest::qWait(300);
         QCOMPARE(noticeText(*form_), QString());
         QVERIFY(autosave(*form_)->hasUnsavedChanges());
@@ -835,7 +835,7 @@ private slots:
         if (!fullDisk) QVERIFY(QDir().mkpath(path));
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        form_->Edit3->setFocus();
+        testing::Edit3(*form_)->setFocus();
 
         constexpr int kTyped = 6000;
         QString typed;
@@ -864,10 +864,10 @@ private slots:
         reader.stop();
 
         QCOMPARE(boxes, 0);
-        QCOMPARE(form_->Edit3->text().size(), typed.size());
-        QCOMPARE(form_->Edit3->text(), typed);
+        QCOMPARE(testing::Edit3(*form_)->text().size(), typed.size());
+        QCOMPARE(testing::Edit3(*form_)->text(), typed);
         QVERIFY(QGuiApplication::focusWindow() == form_->windowHandle());
-        QVERIFY(form_->Edit3->hasFocus());
+        QVERIFY(testing::Edit3(*form_)->hasFocus());
         const QString told = noticeText(*form_);
         QVERIFY2(
             told.startsWith("Сеанс не сохранен автоматически в папке ") && told.contains(reason),
@@ -892,7 +892,7 @@ private slots:
         autosave(*form_)->setCeiling(1 << 30);
         const QString path = autosave(*form_)->sessionPath();
         for (const int signal : {SIGTERM, SIGHUP}) {
-            form_->Edit3->setText(QString::number(signal));
+            testing::Edit3(*form_)->setText(QString::number(signal));
             QVERIFY(autosave(*form_)->hasUnsavedChanges());
             const auto saver = SaveOnTermination(*form_, testing::FeaturesOf(*form_), false);
             ::raise(signal);
@@ -912,7 +912,7 @@ private slots:
                  QString("Файл «pipe.csv» не открыт: это не обычный файл, а канал или "
                          "устройство."));
         QVERIFY(took.elapsed() < 5000);
-        QCOMPARE(form_->Edit1->text(), QString());
+        QCOMPARE(testing::Edit1(*form_)->text(), QString());
     }
 
     // Opening over what was typed asks first; Отмена keeps it, Ctrl+Z
@@ -933,7 +933,7 @@ private slots:
         // Ctrl+Z in the input table: the typed 7 is back.
         QAction* redo = testing::FeaturesOf(*form_).undo.redoAction();
         QVERIFY(!redo->isEnabled());
-        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        press(testing::StringGrid1(*form_), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Cell(*form_, 1, 1), "7");
         QVERIFY(redo->isEnabled());
         // Сохранить: the session is saved, then replaced.
@@ -951,11 +951,11 @@ private slots:
     /// Types `text` into input cell (col, row) as a user does: the editor
     /// opened on it, the text typed, Enter.
     void typeCell(int col, int32_t row, const QString& text) {
-        form_->StringGrid1->setCurrentCell(col, row);
-        form_->StringGrid1->openEditor();
-        form_->StringGrid1->editor()->clear();
-        QTest::keyClicks(form_->StringGrid1->editor(), text);
-        QTest::keyClick(form_->StringGrid1->editor(), Qt::Key_Enter);
+        testing::StringGrid1(*form_)->setCurrentCell(col, row);
+        testing::StringGrid1(*form_)->openEditor();
+        testing::StringGrid1(*form_)->editor()->clear();
+        QTest::keyClicks(testing::StringGrid1(*form_)->editor(), text);
+        QTest::keyClick(testing::StringGrid1(*form_)->editor(), Qt::Key_Enter);
     }
     QString undoText() const { return testing::FeaturesOf(*form_).undo.undoAction()->text(); }
     QString redoText() const { return testing::FeaturesOf(*form_).undo.redoAction()->text(); }
@@ -975,17 +975,17 @@ private slots:
         typeCell(1, 1, "9,9");
         const FormTexts typed = form_->texts();
         QCOMPARE(undoText(), QString("Отменить: ввод в ячейку"));
-        QVERIFY(MenuTexts(form_->StringGrid1).contains("Отменить: ввод в ячейку"));
+        QVERIFY(MenuTexts(testing::StringGrid1(*form_)).contains("Отменить: ввод в ячейку"));
 
         // A run between the steps keeps them.
-        form_->Edit2->setText("31.12.2025");
-        form_->Edit3->setText("5");
+        testing::Edit2(*form_)->setText("31.12.2025");
+        testing::Edit3(*form_)->setText("5");
         const auto box = testing::WithErrorBox([&] { form_->startRun(); });
         QCOMPARE(box.text, QString());
         QVERIFY(form_->session().Record());
         const FormTexts beforeUndo = form_->texts();
 
-        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        press(testing::StringGrid1(*form_), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(form_->texts().rows, imported.rows);
         QCOMPARE(redoText(), QString("Повторить: ввод в ячейку"));
         QCOMPARE(undoText(), QString("Отменить: импорт таблицы «steps.tsv»"));
@@ -996,29 +996,29 @@ private slots:
         QCOMPARE(saved->rows, imported.rows);
         QCOMPARE(saved->rows[0].value, firstValue);
 
-        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        press(testing::StringGrid1(*form_), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(form_->texts().rows, empty.rows);
         QCOMPARE(form_->texts().confirmedCount, empty.confirmedCount);
         QVERIFY(!testing::FeaturesOf(*form_).undo.undoAction()->isEnabled());
 
-        press(form_->StringGrid1, Qt::Key_Y, Qt::ControlModifier);
+        press(testing::StringGrid1(*form_), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(form_->texts().rows, imported.rows);
-        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        press(testing::StringGrid1(*form_), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(form_->texts().rows, beforeUndo.rows);
         QCOMPARE(form_->texts().rows, typed.rows);
         QVERIFY(!testing::FeaturesOf(*form_).undo.redoAction()->isEnabled());
 
         // A paste that grows the table is one step, its added rows with it.
         QGuiApplication::clipboard()->setText("03.02.2022\t3\n04.02.2022\t4\n05.02.2022\t5\n");
-        form_->StringGrid1->setCurrentCell(0, 12);
-        form_->StringGrid1->paste();
+        testing::StringGrid1(*form_)->setCurrentCell(0, 12);
+        testing::StringGrid1(*form_)->paste();
         QCOMPARE(form_->inputTable().RowCount(), 15);
         QCOMPARE(undoText(), QString("Отменить: вставка 3 строк"));
-        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        press(testing::StringGrid1(*form_), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(form_->texts().rows, typed.rows);
         QCOMPARE(form_->texts().confirmedCount, typed.confirmedCount);
         QCOMPARE(form_->inputTable().RowCount(), 13);
-        press(form_->StringGrid1, Qt::Key_Y, Qt::ControlModifier);
+        press(testing::StringGrid1(*form_), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(Cell(*form_, 1, 14), "5");
 
         // A confirmed count, grown or shrunk.
@@ -1026,7 +1026,7 @@ private slots:
         confirm("2");
         QCOMPARE(form_->inputTable().RowCount(), 3);
         QCOMPARE(undoText(), QString("Отменить: ввод количества строк (2)"));
-        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        press(testing::StringGrid1(*form_), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(form_->inputTable().RowCount(), 15);
         QCOMPARE(form_->texts().confirmedCount, pasted.confirmedCount);
 
@@ -1040,7 +1040,7 @@ private slots:
         QVERIFY(actions(*form_)->openFile(session));
         QCOMPARE(form_->texts().confirmedCount, std::optional<int32_t>(1));
         QCOMPARE(undoText(), QString("Отменить: открытие сеанса «steps.torv»"));
-        press(form_->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        press(testing::StringGrid1(*form_), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(form_->texts(), beforeOpen);
     }
 };

@@ -41,8 +41,8 @@ class HindcastWindowTest : public QObject {
                 {DateTimeToText(42014.0 + 30 * i, RegionalSettings{}), i % 2 ? "4,5" : "5"});
         }
         window.setInputRows(rows);
-        window.Edit2->setText("01.01.2020");
-        window.Edit3->setText("0");
+        testing::Edit2(window)->setText("01.01.2020");
+        testing::Edit3(window)->setText("0");
     }
 
 private slots:
@@ -108,13 +108,13 @@ private slots:
         QCOMPARE(hindcast->choice()->threshold, expected->threshold);
         QCOMPARE(hindcast->choiceText(),
                  QString::fromStdString(ThresholdChoiceText(*expected, RegionalSettings{})) + ".");
-        QCOMPARE(window.Edit3->text(), QString("0"));
+        QCOMPARE(testing::Edit3(window)->text(), QString("0"));
         QSignalSpy applied(hindcast, &HindcastWindow::thresholdApplied);
         QTest::mouseClick(hindcast->applyButton(), Qt::LeftButton);
         const QString chosen =
             QString::fromStdString(ShortestNumberText(expected->threshold, RegionalSettings{}));
         QCOMPARE(applied.count(), 1);
-        QCOMPARE(window.Edit3->text(), chosen);
+        QCOMPARE(testing::Edit3(window)->text(), chosen);
         QCOMPARE(hindcast->thresholdEdit()->text(), chosen);
 
         QTemporaryDir dir;
@@ -211,7 +211,7 @@ private slots:
     void theReportTellsOfTheCheckOnTheRunsRows() {
         testing::AssembledWindow window{RegionalSettings{}};
         TypePeriodic(window);
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QTest::mouseClick(testing::Button1(window), Qt::LeftButton);
         QVERIFY(window.session().RecordIsLatest());
         QTemporaryDir dir;
         const int plain = ReportPages(window, dir.filePath("plain.pdf"));
@@ -237,7 +237,7 @@ private slots:
         QVERIFY2(note.startsWith("Показана проверка от ") &&
                      note.endsWith(" по 60 строкам; данные с тех пор изменены"),
                  qPrintable(note));
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QTest::mouseClick(testing::Button1(window), Qt::LeftButton);
         QVERIFY(window.session().RecordIsLatest());
         QVERIFY(!CheckedOnRunRows(*hindcast->result(), *window.session().Record()));
         QCOMPARE(ReportPages(window, dir.filePath("other.pdf")), plain);
@@ -250,9 +250,9 @@ private slots:
     void aTextThatDoesNotConvertIsToldAndChangesNothing() {
         testing::AssembledWindow window{RegionalSettings{}};
         TypePeriodic(window);
-        QTest::mouseClick(window.Button1, Qt::LeftButton);  // a run to keep
+        QTest::mouseClick(testing::Button1(window), Qt::LeftButton);  // a run to keep
         QVERIFY(window.session().RecordIsLatest());
-        window.Edit2->setText("");
+        testing::Edit2(window)->setText("");
         testing::FeaturesOf(window).hindcast.open();
         HindcastWindow* hindcast = testing::FeaturesOf(window).hindcast.hindcastWindow();
         const testing::ErrorBox box = testing::WithErrorBox([&] { hindcast->start(); });

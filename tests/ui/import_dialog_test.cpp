@@ -195,7 +195,7 @@ private slots:
         };
         QVERIFY(testing::FeaturesOf(window).files.openFile(kData + "catalog.ods"));
         QCOMPARE(title, QString("Импорт таблицы событий"));
-        QCOMPARE(window.Edit1->text(), QString("161"));
+        QCOMPARE(testing::Edit1(window)->text(), QString("161"));
         QCOMPARE(window.form().InputCount(), 161);
         QCOMPARE(window.inputTable().Cell(0, 1), std::string("07.01.2012 15:17:12"));
         QCOMPARE(window.inputTable().Cell(1, 161), std::string("4,2"));

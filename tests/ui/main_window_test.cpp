@@ -34,14 +34,14 @@ private:
     }
 
     void confirm(const QString& text, QPushButton* button = nullptr) {
-        form_->Edit1->setText(text);
-        QTest::mouseClick(button ? button : form_->Button8, Qt::LeftButton);
+        testing::Edit1(*form_)->setText(text);
+        QTest::mouseClick(button ? button : testing::Button8(*form_), Qt::LeftButton);
     }
     void typeRow(int32_t row, const QString& date, const QString& value) {
-        form_->StringGrid1->setCurrentCell(0, row);
-        QTest::keyClicks(form_->StringGrid1, date);
-        form_->StringGrid1->setCurrentCell(1, row);
-        QTest::keyClicks(form_->StringGrid1, value);
+        testing::StringGrid1(*form_)->setCurrentCell(0, row);
+        QTest::keyClicks(testing::StringGrid1(*form_), date);
+        testing::StringGrid1(*form_)->setCurrentCell(1, row);
+        QTest::keyClicks(testing::StringGrid1(*form_), value);
     }
 
 private slots:
@@ -62,25 +62,25 @@ private slots:
         QCOMPARE(form_->resultTable().RowCount(), 2);
         QCOMPARE(form_->resultTable().Cell(2, 0),
                  "Остаток от разложения в Торв ряд (около 0 - событие прошло проверку)");
-        QVERIFY(form_->Edit1->text().isEmpty() && form_->Edit2->text().isEmpty() &&
-                form_->Edit3->text().isEmpty());
-        QVERIFY(!form_->StringGrid2->isVisible());
-        QCOMPARE(form_->Button3->text(),
+        QVERIFY(testing::Edit1(*form_)->text().isEmpty() && testing::Edit2(*form_)->text().isEmpty() &&
+                testing::Edit3(*form_)->text().isEmpty());
+        QVERIFY(!testing::StringGrid2(*form_)->isVisible());
+        QCOMPARE(testing::Button3(*form_)->text(),
                  QString("Введите количество прогрнозируемых вводных данных - "));
-        QCOMPARE(form_->Button5->text(), QString("Введите порог защиты от помех "));
+        QCOMPARE(testing::Button5(*form_)->text(), QString("Введите порог защиты от помех "));
         QCOMPARE(inputCount(), 0);
         // The fields take texts of any length.
-        for (QLineEdit* e : {form_->Edit1, form_->Edit2, form_->Edit3}) {
+        for (QLineEdit* e : {testing::Edit1(*form_), testing::Edit2(*form_), testing::Edit3(*form_)}) {
             e->setText(QString(100000, '7'));
             QCOMPARE(e->text().size(), 100000);
             e->clear();
         }
         // Typed characters go into column 0, row 1.
-        QCOMPARE(QApplication::focusWidget(), form_->StringGrid1);
+        QCOMPARE(QApplication::focusWidget(), testing::StringGrid1(*form_));
         QTest::keyClicks(QApplication::focusWidget(), "7");
         QCOMPARE(form_->inputTable().Cell(0, 1), "7");
         // Caption buttons take the focus and change nothing.
-        for (QPushButton* b : {form_->Button2, form_->Button3, form_->Button5, form_->Button7}) {
+        for (QPushButton* b : {testing::Button2(*form_), testing::Button3(*form_), testing::Button5(*form_), testing::Button7(*form_)}) {
             QTest::mouseClick(b, Qt::LeftButton);
             QCOMPARE(QApplication::focusWidget(), b);
         }
@@ -99,14 +99,14 @@ private slots:
         const double scale = form_->logicalDpiY() / 96.0;
         QCOMPARE(form_->width(), qRound(837 * scale));
         QCOMPARE(form_->height(), qRound(655 * scale));
-        QCOMPARE(form_->Button8->geometry(), QRect(qRound(240 * scale), qRound(144 * scale),
+        QCOMPARE(testing::Button8(*form_)->geometry(), QRect(qRound(240 * scale), qRound(144 * scale),
                                                    qRound(337 * scale), qRound(41 * scale)));
         QCOMPARE(form_->font().pointSize(), 8);
         // Tab order from the result table on (the hidden table takes no focus).
-        QWidget* order[] = {form_->StringGrid3, form_->Button1, form_->Button2, form_->Button7,
-                            form_->Edit1,       form_->Button8, form_->Edit2,   form_->Button3,
-                            form_->Button4,     form_->Edit3,   form_->Button5};
-        form_->StringGrid3->setFocus();
+        QWidget* order[] = {testing::StringGrid3(*form_), testing::Button1(*form_), testing::Button2(*form_), testing::Button7(*form_),
+                            testing::Edit1(*form_),       testing::Button8(*form_), testing::Edit2(*form_),   testing::Button3(*form_),
+                            testing::Button4(*form_),     testing::Edit3(*form_),   testing::Button5(*form_)};
+        testing::StringGrid3(*form_)->setFocus();
         for (std::size_t i = 1; i < std::size(order); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), order[i]);
@@ -152,7 +152,7 @@ private slots:
         QFETCH(int, inputCount);
         QFETCH(int, rowCount);
         QFETCH(int, fixedRows);
-        QPushButton* button = viaButton4 ? form_->Button4 : form_->Button8;
+        QPushButton* button = viaButton4 ? testing::Button4(*form_) : testing::Button8(*form_);
         const ErrorBox box = WithErrorBox([&] { confirm(text, button); });
         QCOMPARE(box.shown, !valid);
         if (!valid) {
@@ -175,25 +175,25 @@ private slots:
         QCOMPARE(form_->inputTable().Cell(0, 5), "05.12.2000");
 
         confirm("9");
-        form_->StringGrid1->setCurrentCell(1, 7);
+        testing::StringGrid1(*form_)->setCurrentCell(1, 7);
         confirm("3");
-        QCOMPARE(form_->StringGrid1->currentRow(), 3);
-        QCOMPARE(form_->StringGrid1->currentCol(), 1);
+        QCOMPARE(testing::StringGrid1(*form_)->currentRow(), 3);
+        QCOMPARE(testing::StringGrid1(*form_)->currentCol(), 1);
     }
 
     void fullRunTypedIntoTheWidgets() {
-        QTest::keyClicks(form_->Edit1, "5");
-        QTest::mouseClick(form_->Button8, Qt::LeftButton);
+        QTest::keyClicks(testing::Edit1(*form_), "5");
+        QTest::mouseClick(testing::Button8(*form_), Qt::LeftButton);
         const char* rows[][2] = {{"01.01.2001", "3"},
                                  {"20.01.2001", "-1"},
                                  {"11.02.2001", "4"},
                                  {"02.03.2001", "1,5"},
                                  {"25.03.2001", "5"}};
         for (int r = 0; r < 5; ++r) typeRow(r + 1, rows[r][0], rows[r][1]);
-        QTest::keyClicks(form_->Edit2, "30.06.2001");
-        QTest::keyClicks(form_->Edit3, "0");
+        QTest::keyClicks(testing::Edit2(*form_), "30.06.2001");
+        QTest::keyClicks(testing::Edit3(*form_), "0");
         const ErrorBox box =
-            WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+            WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
         QVERIFY(!box.shown);
         QVERIFY(eventCount() > 0);
         QCOMPARE(form_->resultTable().RowCount(), 1 + std::max(1, eventCount()));
@@ -221,10 +221,10 @@ private slots:
         QFile golden(QStringLiteral(TORV_SOURCE_DIR "/tests/golden/%1.tsv").arg(name));
         QVERIFY(golden.open(QIODevice::ReadOnly));
         QVERIFY(TypeExampleRows(*form_, name));
-        form_->Edit2->setText(endDate);
-        form_->Edit3->setText(threshold);
+        testing::Edit2(*form_)->setText(endDate);
+        testing::Edit3(*form_)->setText(threshold);
         const ErrorBox box =
-            WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+            WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
         QVERIFY(!box.shown);
         QString shown;
         const CellTable& result = form_->resultTable();
@@ -242,16 +242,16 @@ private slots:
     // menus.
     void runKeysRunFromAnywhereInTheWindow() {
         QVERIFY(TypeExampleRows(*form_, "events"));
-        form_->Edit2->setText("31.12.2025");
-        form_->Edit3->setText("5");
+        testing::Edit2(*form_)->setText("31.12.2025");
+        testing::Edit3(*form_)->setText("5");
         const struct {
             QWidget* focus;
             QKeyCombination key;
             bool editing;
-        } cases[] = {{form_->StringGrid1, Qt::Key_F9, false},
-                     {form_->StringGrid1, Qt::CTRL | Qt::Key_Return, true},
-                     {form_->Edit3, Qt::CTRL | Qt::Key_Enter, false},
-                     {form_->Edit2, Qt::Key_F9, false}};
+        } cases[] = {{testing::StringGrid1(*form_), Qt::Key_F9, false},
+                     {testing::StringGrid1(*form_), Qt::CTRL | Qt::Key_Return, true},
+                     {testing::Edit3(*form_), Qt::CTRL | Qt::Key_Enter, false},
+                     {testing::Edit2(*form_), Qt::Key_F9, false}};
         int32_t runs = 0;
         connect(form_.get(), &TForm2::runFinished, this, [&runs](bool completed) {
             if (completed) ++runs;
@@ -259,9 +259,9 @@ private slots:
         for (const auto& c : cases) {
             c.focus->setFocus();
             if (c.editing) {
-                form_->StringGrid1->setCurrentCell(1, 12);
-                QTest::keyClicks(form_->StringGrid1, "28");
-                QVERIFY(form_->StringGrid1->isEditing());
+                testing::StringGrid1(*form_)->setCurrentCell(1, 12);
+                QTest::keyClicks(testing::StringGrid1(*form_), "28");
+                QVERIFY(testing::StringGrid1(*form_)->isEditing());
             }
             const int32_t before = runs;
             QTest::keyClick(QApplication::focusWidget(), c.key.key(), c.key.keyboardModifiers());
@@ -276,37 +276,37 @@ private slots:
     // next run with events takes the line away.
     void anEmptyResultIsToldInTheResultTable() {
         QVERIFY(TypeExampleRows(*form_, "events"));
-        form_->Edit2->setText("31.12.2025");
-        form_->Edit3->setText("50");
-        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }).shown);
+        testing::Edit2(*form_)->setText("31.12.2025");
+        testing::Edit3(*form_)->setText("50");
+        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }).shown);
         QCOMPARE(eventCount(), 0);
-        const QString note = form_->StringGrid3->note();
+        const QString note = testing::StringGrid3(*form_)->note();
         QVERIFY2(note.startsWith("Нет событий выше порога 50: наибольший максимум прогноза "),
                  qPrintable(note));
-        QCOMPARE(form_->StringGrid3->accessibleDescription(), note);
+        QCOMPARE(testing::StringGrid3(*form_)->accessibleDescription(), note);
         QCOMPARE(form_->resultTable().RowCount(), 2);
-        form_->Edit2->setText("01.01.2024");
-        form_->Edit3->setText("5");
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
-        QCOMPARE(form_->StringGrid3->note(),
+        testing::Edit2(*form_)->setText("01.01.2024");
+        testing::Edit3(*form_)->setText("5");
+        QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton);
+        QCOMPARE(testing::StringGrid3(*form_)->note(),
                  QString("Дата окончания прогноза не позже последнего события (25.10.2024): "
                          "прогнозировать нечего."));
-        form_->Edit2->setText("31.12.2025");
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        testing::Edit2(*form_)->setText("31.12.2025");
+        QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton);
         QVERIFY(eventCount() > 0);
-        QCOMPARE(form_->StringGrid3->note(), QString());
+        QCOMPARE(testing::StringGrid3(*form_)->note(), QString());
         // A failed run has no result to explain.
-        form_->Edit3->setText("пять");
-        WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
-        QCOMPARE(form_->StringGrid3->note(), QString());
+        testing::Edit3(*form_)->setText("пять");
+        WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
+        QCOMPARE(testing::StringGrid3(*form_)->note(), QString());
     }
 
     void runErrorShowsTheBoxAndTheWindowWorksAfterwards() {
         confirm("1");
         typeRow(1, "01.01.2001", "1");
-        form_->Edit2->setText("32.01.2001");
+        testing::Edit2(*form_)->setText("32.01.2001");
         const ErrorBox box =
-            WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+            WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
         QVERIFY(box.shown);
         QCOMPARE(box.text, QString("'32.01.2001' is not a valid date and time."));
         QCOMPARE(box.title, QString("main_window_test"));
@@ -314,10 +314,10 @@ private slots:
         confirm("2");
         QCOMPARE(inputCount(), 2);
         typeRow(2, "15.01.2001", "2");
-        form_->Edit2->setText("01.03.2001");
-        form_->Edit3->setText("-1");
+        testing::Edit2(*form_)->setText("01.03.2001");
+        testing::Edit3(*form_)->setText("-1");
         const ErrorBox none =
-            WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+            WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
         QVERIFY(!none.shown);
     }
 
@@ -327,18 +327,18 @@ private slots:
         confirm("2");
         typeRow(1, "01.01.2001", "1");
         typeRow(2, "01.02.2001", "2.5");
-        form_->Edit2->setText("31.12.2001");
-        form_->Edit3->setText("0");
-        const auto box = WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+        testing::Edit2(*form_)->setText("31.12.2001");
+        testing::Edit3(*form_)->setText("0");
+        const auto box = WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
         QCOMPARE(box.text, QString("'2.5' is not a valid floating point value."));
         // The window's focus widget: it has the focus once the window is active.
-        QCOMPARE(form_->focusWidget(), form_->StringGrid1);
-        QCOMPARE(form_->StringGrid1->currentCol(), 1);
-        QCOMPARE(form_->StringGrid1->currentRow(), 2);
-        form_->Edit3->setText("нуль");
-        WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
-        QCOMPARE(form_->focusWidget(), form_->Edit3);
-        QCOMPARE(form_->Edit3->selectedText(), QString("нуль"));
+        QCOMPARE(form_->focusWidget(), testing::StringGrid1(*form_));
+        QCOMPARE(testing::StringGrid1(*form_)->currentCol(), 1);
+        QCOMPARE(testing::StringGrid1(*form_)->currentRow(), 2);
+        testing::Edit3(*form_)->setText("нуль");
+        WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
+        QCOMPARE(form_->focusWidget(), testing::Edit3(*form_));
+        QCOMPARE(testing::Edit3(*form_)->selectedText(), QString("нуль"));
     }
 
     // Rows of which several fall on one day: asked before the run,
@@ -348,8 +348,8 @@ private slots:
         typeRow(1, "01.03.2019", "1,6");
         typeRow(2, "05.03.2019", "3");
         typeRow(3, "05.03.2019", "2");
-        form_->Edit2->setText("31.12.2019");
-        form_->Edit3->setText("0");
+        testing::Edit2(*form_)->setText("31.12.2019");
+        testing::Edit3(*form_)->setText("0");
         auto answer = [&](const QString& button) {
             QString text;
             QTimer::singleShot(50, [&] {
@@ -360,7 +360,7 @@ private slots:
                     if (b->text() == button) b->click();
                 }
             });
-            QTest::mouseClick(form_->Button1, Qt::LeftButton);
+            QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton);
             return text;
         };
         const QString asked = answer("Отмена");
@@ -373,8 +373,8 @@ private slots:
         QVERIFY(form_->session().RecordIsLatest());
         // Not asked again for the same rows: another threshold runs at once.
         const auto first = form_->session().Record();
-        form_->Edit3->setText("1");
-        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }).shown);
+        testing::Edit3(*form_)->setText("1");
+        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }).shown);
         QVERIFY(form_->session().Record() != first);
         QCOMPARE(form_->session().Record()->threshold, 1.0);
     }
@@ -391,27 +391,27 @@ private slots:
         QGuiApplication::clipboard()->setText(lines.join("\n") + "\n");
         int32_t added = 0;
         connect(form_.get(), &TForm2::inputRowsAdded, this, [&](int32_t n) { added = n; });
-        form_->StringGrid1->setCurrentCell(0, 1);
-        form_->StringGrid1->setFocus();
-        QTest::keyClick(form_->StringGrid1, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(form_->Edit1->text(), QString("161"));
+        testing::StringGrid1(*form_)->setCurrentCell(0, 1);
+        testing::StringGrid1(*form_)->setFocus();
+        QTest::keyClick(testing::StringGrid1(*form_), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(testing::Edit1(*form_)->text(), QString("161"));
         QCOMPARE(inputCount(), 161);
         QCOMPARE(form_->inputTable().RowCount(), 162);
         QCOMPARE(added, 161 - 4);
         QCOMPARE(form_->inputTable().Cell(0, 161), lines.last().section('\t', 0, 0).toStdString());
         // A run reads them all.
-        form_->Edit2->setText("31.12.2014");
-        form_->Edit3->setText("0");
-        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }).shown);
+        testing::Edit2(*form_)->setText("31.12.2014");
+        testing::Edit3(*form_)->setText("0");
+        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }).shown);
         QCOMPARE(form_->session().Record()->rows.size(), std::size_t{161});
 
         // More than a run can read: refused whole.
         QStringList many;
         for (int r = 0; r < 20100; ++r) many << "01.01.2020\t1";
         QGuiApplication::clipboard()->setText(many.join("\n"));
-        form_->StringGrid1->setCurrentCell(0, 1);
+        testing::StringGrid1(*form_)->setCurrentCell(0, 1);
         const auto box = WithErrorBox(
-            [&] { QTest::keyClick(form_->StringGrid1, Qt::Key_V, Qt::ControlModifier); });
+            [&] { QTest::keyClick(testing::StringGrid1(*form_), Qt::Key_V, Qt::ControlModifier); });
         QCOMPARE(box.text, QString("Количество вводных данных 20100 больше допустимого: расчет "
                                    "возможен не более чем для 20000 вводных данных."));
         QCOMPARE(inputCount(), 161);
@@ -425,9 +425,9 @@ private slots:
         typeRow(1, "01.01.2001", "3");
         typeRow(2, "20.01.2001", "-1");
         typeRow(3, "11.02.2001", "4");
-        form_->Edit2->setText("30.06.2001");
-        form_->Edit3->setText("-10");
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        testing::Edit2(*form_)->setText("30.06.2001");
+        testing::Edit3(*form_)->setText("-10");
+        QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton);
         const int earlier = eventCount();
         QVERIFY(earlier >= 2);
         const auto earlierRecord = form_->session().Record();
@@ -443,8 +443,8 @@ private slots:
             form_->inputTable().SetCell(1, r, std::to_string(r % 17));
         }
         form_->inputTable().SetCell(0, rows, "01.01.2010");
-        form_->Edit2->setText("01.01.2011");
-        form_->Edit3->setText("0");
+        testing::Edit2(*form_)->setText("01.01.2011");
+        testing::Edit3(*form_)->setText("0");
         form_->setQuietTime(50);
 
         bool dialogSeen = false;
@@ -459,7 +459,7 @@ private slots:
         });
         timer.start();
         const ErrorBox box =
-            WithErrorBox([&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); });
+            WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
         timer.stop();
         QVERIFY(dialogSeen);
         QVERIFY(!box.shown);

@@ -52,15 +52,15 @@ int RunChild(int argc, char** argv) {
     window.features.autosave.setDelay(1 << 30);
     window.features.autosave.setCeiling(1 << 30);
 
-    window.Edit1->setText(QString::number(kRows));
+    testing::Edit1(window)->setText(QString::number(kRows));
     window.Button8Click();
     const QDate first(1950, 1, 1);
     for (int r = 1; r <= kRows; ++r) {
         window.inputTable().SetCell(0, r, first.addDays(r).toString("dd.MM.yyyy").toStdString());
         window.inputTable().SetCell(1, r, std::to_string(r % 17));
     }
-    window.Edit2->setText("31.12.2010");
-    window.Edit3->setText(kThreshold);
+    testing::Edit2(window)->setText("31.12.2010");
+    testing::Edit3(window)->setText(kThreshold);
     window.show();
     std::printf("session %s\n", qPrintable(window.features.autosave.sessionPath()));
     std::fflush(stdout);

@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "support/window_controls.h"
 #include "ui/features/window_features.h"
 #include "ui/import/import_dialog.h"
 #include "ui/window/main_window.h"
@@ -92,8 +93,8 @@ inline bool TypeExampleRows(TForm2& form, const QString& name) {
     QFile rows(QStringLiteral(TORV_SOURCE_DIR "/examples/%1.tsv").arg(name));
     if (!rows.open(QIODevice::ReadOnly)) return false;
     const QStringList lines = QString::fromUtf8(rows.readAll()).split('\n', Qt::SkipEmptyParts);
-    form.Edit1->setText(QString::number(lines.size()));
-    QTest::mouseClick(form.Button8, Qt::LeftButton);
+    testing::Edit1(form)->setText(QString::number(lines.size()));
+    QTest::mouseClick(testing::Button8(form), Qt::LeftButton);
     for (int r = 0; r < lines.size(); ++r) {
         const QStringList cells = lines[r].split('\t');
         form.inputTable().SetCell(0, r + 1, cells[0].toStdString());

@@ -7,7 +7,6 @@
 #include "text/text_conversions.h"
 #include "chart/chart_window.h"
 #include "ui/features/run_changes.h"
-#include "ui/grid/string_grid.h"
 #include "ui/messages/error_report.h"
 #include "ui/window/main_window.h"
 
@@ -28,11 +27,11 @@ ChartFeature::ChartFeature(TForm2& window) : window_(window) {
             });
         }
     });
-    connect(window.StringGrid3, &StringGrid::cellActivated, this, [this](int, int row) {
+    connect(&window, &TForm2::resultRowActivated, this, [this](int row) {
         open();
         if (const int event = eventOfRow(row); event >= 0) chart_->centreOnEvent(event);
     });
-    connect(window.StringGrid3, &StringGrid::currentCellChanged, this, [this](int, int row) {
+    connect(&window, &TForm2::currentResultRowChanged, this, [this](int row) {
         if (!chart_) return;
         if (const int event = eventOfRow(row); event >= 0) chart_->chooseEvent(event);
     });

@@ -72,9 +72,7 @@ FileActions::FileActions(TForm2& window) : window_(window), memory_(ImportMemory
     // A file dropped anywhere on the window opens, over the fields too,
     // which would otherwise take its name as text.
     window.setAcceptDrops(true);
-    window.installEventFilter(this);
-    for (QLineEdit* edit : {window.Edit1, window.Edit2, window.Edit3})
-        edit->installEventFilter(this);
+    window.installWindowFilter(this);
 }
 
 namespace {

@@ -88,12 +88,21 @@ TForm2::TForm2(RegionalSettings settings, RunSessionOptions options, QWidget* pa
     FormCreate();
     StringGrid1->setFocus();
     StringGrid1->setPasteCheck([this](int32_t lastRow) { return fitPaste(lastRow); });
+    connect(StringGrid3, &StringGrid::cellActivated, this,
+            [this](int, int row) { emit resultRowActivated(row); });
+    connect(StringGrid3, &StringGrid::currentCellChanged, this,
+            [this](int, int row) { emit currentResultRowChanged(row); });
     history_ = new InputHistory(*this);
     connect(StringGrid1, &StringGrid::cellsEdited, history_, &InputHistory::cellsEdited);
 }
 
 void TForm2::showInputCell(int col, int32_t row) {
     StringGrid1->setCurrentCell(col, row);
+}
+
+void TForm2::installWindowFilter(QObject* filter) {
+    installEventFilter(filter);
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3}) edit->installEventFilter(filter);
 }
 
 void TForm2::addTableAction(QAction* action, int menus) {

@@ -84,7 +84,36 @@ public:
     /// Starts a run as the run button does; nothing while one goes on.
     void startRun() { Button1Click(); }
 
-    // The controls, in tab order.
+    /// Installs `filter` on the window and on its three fields, for a
+    /// feature that handles an event wherever it lands (a file dropped over
+    /// a field would otherwise become its text).
+    void installWindowFilter(QObject* filter);
+
+signals:
+    /// A run begins: it reads the texts as they stand now.
+    void runStarted();
+    /// A run ended: with a new record when `completed`, otherwise failed or
+    /// cancelled.
+    void runFinished(bool completed);
+    /// A paste grew the input table by `added` rows.
+    void inputRowsAdded(int32_t added);
+    /// The text of a field changed, typed or set.
+    void fieldChanged();
+    /// A result row was double-clicked, or became the current one.
+    void resultRowActivated(int row);
+    void currentResultRowChanged(int row);
+
+public slots:
+    void FormCreate();
+    void Button8Click();
+    void Button1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The controls, in tab order; others reach them by their object names
+    // only.
     StringGrid* StringGrid1;
     StringGrid* StringGrid2;
     StringGrid* StringGrid3;
@@ -99,26 +128,6 @@ public:
     QLineEdit* Edit3;
     QPushButton* Button5;
 
-signals:
-    /// A run begins: it reads the texts as they stand now.
-    void runStarted();
-    /// A run ended: with a new record when `completed`, otherwise failed or
-    /// cancelled.
-    void runFinished(bool completed);
-    /// A paste grew the input table by `added` rows.
-    void inputRowsAdded(int32_t added);
-    /// The text of a field changed, typed or set.
-    void fieldChanged();
-
-public slots:
-    void FormCreate();
-    void Button8Click();
-    void Button1Click();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void createControls(double scale);
     /// The fields show the form's texts.
     void showFieldTexts();
