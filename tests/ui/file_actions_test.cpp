@@ -25,19 +25,24 @@
 #include <QUrl>
 #include <QWindow>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "text/text_conversions.h"
 #include "chart/chart_window.h"
+#include "qt/background_wait.h"
 #include "qt/local_path.h"
 #include "files/session_file.h"
 #include "files/session_format.h"
 #include "support/regional_settings_examples.h"
 #include "qt/dialog_memory.h"
 #include "ui/features/run_changes.h"
+#include "ui/hindcast/hindcast_window.h"
 #include "ui/features/session_autosave.h"
 #include "ui/features/session_store.h"
 #include "ui/features/termination_save.h"
@@ -946,6 +951,48 @@ private slots:
         const int asked = replaceQuestions_;
         QVERIFY(actions(*form_)->openFile(table));
         QCOMPARE(replaceQuestions_, asked);
+    }
+
+    // While the window waits for work off its thread, a run, an open or a
+    // check started from inside the wait (a click its loop delivers) is
+    // refused, not run within it; once the wait is over each starts again.
+    void nothingStartsInsideAWait() {
+        QVERIFY(testing::TypeExampleRows(*form_, "events"));
+        testing::Edit2(*form_)->setText("31.12.2025");
+        testing::Edit3(*form_)->setText("5");
+        const QString table = file("inside.tsv", "12.01.2022\t14\n03.04.2022\t22,5\n");
+        testing::FeaturesOf(*form_).hindcast.open();
+        HindcastWindow* check = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* h = qobject_cast<HindcastWindow*>(w)) check = h;
+        }
+        QVERIFY(check);
+        std::atomic<bool> release{false};
+        bool opened = true, checked = true;
+        QSignalSpy runs(form_.get(), &TForm2::runStarted);
+        QTimer::singleShot(0, [&] {
+            form_->startRun();
+            opened = actions(*form_)->openFile(table);
+            check->start();
+            checked = check->running();
+            release = true;
+        });
+        QCOMPARE(WaitOffThread(
+                     [&] {
+                         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                     },
+                     0),
+                 WaitEnd::Finished);
+        QCOMPARE(runs.count(), 0);
+        QVERIFY(form_->session().Record() == nullptr);
+        QVERIFY(!opened);
+        QVERIFY(!checked);
+        QCOMPARE(Cell(*form_, 1, 1), "14");
+        QCOMPARE(form_->inputTable().RowCount(), 13);
+        // Outside a wait they start.
+        form_->startRun();
+        QVERIFY(form_->session().RecordIsLatest());
+        check->close();
     }
 
     /// Types `text` into input cell (col, row) as a user does: the editor

@@ -2,9 +2,7 @@
 
 #include <QAction>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -26,7 +24,7 @@
 #include "files/session_file.h"
 #include "files/session_format.h"
 #include "platform/system_settings.h"
-#include "qt/extended_concurrent.h"
+#include "qt/background_wait.h"
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
 #include "ui/features/run_changes.h"
@@ -119,7 +117,9 @@ constexpr int kQuietMs = 300;
 }  // namespace
 
 bool FileActions::openFile(const QString& path) {
-    if (!ReadyForFiles(window_) || opening_) return false;
+    // Not inside another open (its import dialog, its question) nor inside
+    // a wait for other work.
+    if (!ReadyForFiles(window_) || opening_ || WaitingOffThread()) return false;
     opening_ = true;
     const auto done = qScopeGuard([this] { opening_ = false; });
     const std::filesystem::path file = LocalPath(path);
@@ -128,27 +128,22 @@ bool FileActions::openFile(const QString& path) {
     // cancelled reading's result is dropped. The progress is gone before
     // anything else opens.
     const auto read = [&]() -> std::optional<OpenedFile> {
-        QFutureWatcher<OpenedFile> watcher;
-        QEventLoop loop;
-        connect(&watcher, &QFutureWatcher<OpenedFile>::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(RunExtended([file] { return ReadOpenedFile(file); }));
-        QProgressDialog progress(
-            QString::fromStdString("Чтение файла " + files::QuotedFileName(file) + "…"),
-            QStringLiteral("Отмена"), 0, 0, &window_);
-        progress.setWindowTitle(QStringLiteral("Открытие файла"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(kQuietMs);
-        progress.reset();  // hidden until it is due
-        QTimer::singleShot(kQuietMs, &progress, [&progress, &watcher] {
-            if (!watcher.isFinished()) progress.show();
-        });
-        connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-        if (!watcher.isFinished()) loop.exec();
-        if (progress.wasCanceled() || !watcher.isFinished()) {
-            watcher.disconnect();
-            return std::nullopt;
-        }
-        return watcher.future().takeResult();
+        const auto result = std::make_shared<OpenedFile>();
+        const WaitEnd end = WaitOffThread(
+            [file, result] { *result = ReadOpenedFile(file); }, kQuietMs,
+            [&](const std::function<void()>& stopWaiting) {
+                auto progress = std::make_unique<QProgressDialog>(
+                    QString::fromStdString("Чтение файла " + files::QuotedFileName(file) + "…"),
+                    QStringLiteral("Отмена"), 0, 0, &window_);
+                progress->setWindowTitle(QStringLiteral("Открытие файла"));
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(0);
+                connect(progress.get(), &QProgressDialog::canceled, progress.get(), stopWaiting);
+                progress->show();
+                return progress;
+            });
+        if (end != WaitEnd::Finished) return std::nullopt;
+        return std::move(*result);
     };
     std::optional<OpenedFile> reading = read();
     if (!reading) return false;

@@ -28,6 +28,7 @@
 #include "files/text_table_export.h"
 #include "form/error_text.h"
 #include "form/hindcast_text.h"
+#include "qt/background_wait.h"
 #include "qt/extended_concurrent.h"
 #include "qt/local_path.h"
 #include "qt/note_bar.h"
@@ -255,7 +256,9 @@ void HindcastWindow::takeFields(const QString& threshold, std::optional<int32_t>
 }
 
 void HindcastWindow::start() {
-    if (running_) return;
+    // Not while the main window waits for a run or an open: the check reads
+    // the texts that work is writing.
+    if (running_ || WaitingOffThread()) return;
     RunInput input;
     TextPlace place;
     try {

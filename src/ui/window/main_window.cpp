@@ -18,6 +18,7 @@
 #include "form/error_text.h"
 #include "form/same_day.h"
 #include "platform/system_settings.h"
+#include "qt/background_wait.h"
 #include "qt/question.h"
 #include "ui/grid/string_grid.h"
 #include "ui/messages/error_report.h"
@@ -252,7 +253,8 @@ void TForm2::setInputRows(const std::vector<RowTexts>& rows) {
 }
 
 void TForm2::Button1Click() {
-    if (running_) return;
+    // Nor from inside another wait (an open's): the run would wait within it.
+    if (running_ || WaitingOffThread()) return;
     running_ = true;
     StringGrid3->setNote({});
     document_.RunStarting();

@@ -1,14 +1,14 @@
 #include "ui/window/run_progress.h"
 
-#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <atomic>
-#include <exception>
-#include <thread>
+#include <memory>
+
+#include "calc/base/errors.h"
+#include "qt/background_wait.h"
 
 namespace torv {
 
@@ -85,35 +85,16 @@ void RunProgressDialog::refresh() {
 
 void RunOffThread(const std::function<void()>& phases, RunSession& session, QWidget* owner,
                   int quietMs) {
-    std::exception_ptr error;
-    std::atomic<bool> finished{false};
-    QEventLoop loop;
-    std::thread worker([&] {
-        try {
-            phases();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        finished.store(true);
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    const WaitEnd end = WaitOffThread(phases, quietMs, [&](const std::function<void()>&) {
+        // Cancel asks the run to stop and waits on for it: the run's texts
+        // are the window's, and must not be left half written.
+        auto dialog = std::make_unique<RunProgressDialog>(session, owner);
+        dialog->show();
+        return dialog;
     });
-
-    // A quick run ends within the quiet time and never shows the dialog.
-    QTimer quiet;
-    quiet.setSingleShot(true);
-    QObject::connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
-    quiet.start(quietMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    quiet.stop();
-
-    if (!finished.load()) {
-        // The worker's quit is still to come: it ends this loop.
-        RunProgressDialog dialog(session, owner);
-        dialog.show();
-        loop.exec();
-    }
-    worker.join();
-    if (error) std::rethrow_exception(error);
+    // Only a wait already under way refuses: the run button asks first, so
+    // a run refused here ends as a cancelled one.
+    if (end == WaitEnd::Refused) throw RunCancelled();
 }
 
 }  // namespace torv

@@ -1,0 +1,86 @@
+#include "qt/background_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace torv {
+namespace {
+
+/// The application a wait's loop runs in, drawing nowhere.
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "background_wait_test";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+/// Work that ends once `release` is set, from the window's thread.
+auto Until(const std::atomic<bool>& release) {
+    return [&release] {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+}
+
+// The work's end comes back to the caller, what it threw with it.
+TEST(WaitOffThread, EndsWithTheWork) {
+    App();
+    int ran = 0;
+    EXPECT_EQ(WaitOffThread([&] { ++ran; }, 1000), WaitEnd::Finished);
+    EXPECT_EQ(ran, 1);
+    EXPECT_THROW(WaitOffThread([] { throw std::runtime_error("x"); }, 0), std::runtime_error);
+    EXPECT_FALSE(WaitingOffThread());
+}
+
+// Inside a wait (a timer, a click that its loop delivers) a second wait is
+// refused and its work never starts; the first then ends as usual.
+TEST(WaitOffThread, ASecondWaitFromInsideIsRefused) {
+    App();
+    std::atomic<bool> release{false};
+    bool inside = false;
+    WaitEnd second = WaitEnd::Finished;
+    bool secondRan = false;
+    QTimer::singleShot(0, [&] {
+        inside = WaitingOffThread();
+        second = WaitOffThread([&] { secondRan = true; }, 0);
+        release = true;
+    });
+    EXPECT_EQ(WaitOffThread(Until(release), 0), WaitEnd::Finished);
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(second, WaitEnd::Refused);
+    EXPECT_FALSE(secondRan);
+    EXPECT_FALSE(WaitingOffThread());
+}
+
+// What a slow wait shows may stop the waiting; the work goes on, and the
+// next wait is no longer refused.
+TEST(WaitOffThread, TheUserMayStopWaiting) {
+    App();
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    bool shown = false;
+    const WaitEnd end = WaitOffThread(
+        [release] {
+            while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        0,
+        [&](const std::function<void()>& stopWaiting) {
+            shown = true;
+            QTimer::singleShot(0, stopWaiting);
+            return std::unique_ptr<QWidget>();
+        });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(end, WaitEnd::Abandoned);
+    EXPECT_FALSE(WaitingOffThread());
+    EXPECT_EQ(WaitOffThread([] {}, 0), WaitEnd::Finished);
+    release->store(true);
+}
+
+}  // namespace
+}  // namespace torv
