@@ -29,7 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     std::string error;
     std::optional<int32_t> rows;
     try {
-        rows = torv::cli::ReadInputRows(data, table, error);
+        const auto read = torv::cli::ReadInputRows(data, table);
+        if (read) {
+            rows = *read;
+        } else {
+            error = read.error();
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "unexpected exception: %s\n", e.what());
         Violation("exception escaped", -1);

@@ -363,7 +363,7 @@ bool ChartWindow::showsNoRun() const {
     return pages_->currentIndex() == 0;
 }
 
-std::optional<QString> ChartWindow::saveImage(const QString& path) {
+files::Result<files::Done> ChartWindow::saveImage(const QString& path) {
     QCustomPlot* plot = currentPlot();
     return SavePlotImage(*plot, path, SavedPlotSize(*plot, path));
 }
@@ -392,10 +392,11 @@ void ChartWindow::saveImageAs() {
     if (!record_) return;
     static const QString kNames[] = {QStringLiteral("прогноз"), QStringLiteral("спектр"),
                                      QStringLiteral("событие")};
-    if (const auto error = AskAndSavePlotImage(
+    if (const auto saved = AskAndSavePlotImage(
             this, *currentPlot(),
-            kNames[std::clamp(tabs_->currentIndex(), 0, 2)] + QStringLiteral(".png"))) {
-        emit failed(*error);
+            kNames[std::clamp(tabs_->currentIndex(), 0, 2)] + QStringLiteral(".png"));
+        !saved) {
+        emit failed(QString::fromStdString(saved.error()));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/file_result.h"
 #include "calc/run/run_record.h"
 #include "text/regional_settings.h"
 #include "chart/history_fit.h"
@@ -57,7 +58,7 @@ public:
 
     /// The current view, at its size on screen, as PNG, SVG or PDF by the
     /// extension; the message of what failed.
-    std::optional<QString> saveImage(const QString& path);
+    files::Result<files::Done> saveImage(const QString& path);
     void copyImage();
     /// Shows the current view whole.
     void resetView();

@@ -10,11 +10,11 @@
 
 namespace torv {
 
-std::optional<QString> WriteForecastPicture(std::shared_ptr<const RunRecord> record,
-                                            const RegionalSettings& settings, const QString& path,
-                                            std::optional<QSize> asked) {
+files::Result<files::Done> WriteForecastPicture(std::shared_ptr<const RunRecord> record,
+                                                const RegionalSettings& settings,
+                                                const QString& path, std::optional<QSize> asked) {
     const std::optional<ImageFormat> format = ImageFormatOfPath(path);
-    if (!format) return UnknownImageFormatMessage(path);
+    if (!format) return files::Failure{UnknownImageFormatMessage(path).toStdString()};
     const QSize size = asked                         ? *asked
                        : *format == ImageFormat::Pdf ? kA4LandscapePoints
                                                      : kForecastPictureSize;

@@ -92,15 +92,16 @@ QString UnknownImageFormatMessage(const QString& path) {
         .arg(path, kSuffixesText);
 }
 
-std::optional<QString> SavePlotImage(QCustomPlot& plot, const QString& path, QSize size) {
+files::Result<files::Done> SavePlotImage(QCustomPlot& plot, const QString& path, QSize size) {
     const std::optional<ImageFormat> format = ImageFormatOfPath(path);
-    if (!format) return UnknownImageFormatMessage(path);
+    if (!format) return files::Failure{UnknownImageFormatMessage(path).toStdString()};
     // Drawn whole first, then written as every file of the program is.
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!WritePicture(plot, *format, buffer, size)) {
-        return QStringLiteral("Не удалось нарисовать изображение для «%1»").arg(path);
+        return files::Failure{
+            QStringLiteral("Не удалось нарисовать изображение для «%1»").arg(path).toStdString()};
     }
     buffer.close();
     return WriteFileBytes(path, bytes);
@@ -110,8 +111,8 @@ QSize SavedPlotSize(const QCustomPlot& plot, const QString& path) {
     return ImageFormatOfPath(path) == ImageFormat::Pdf ? kA4LandscapePoints : plot.size();
 }
 
-std::optional<QString> AskAndSavePlotImage(QWidget* parent, QCustomPlot& plot,
-                                           const QString& suggestedName) {
+files::Result<files::Done> AskAndSavePlotImage(QWidget* parent, QCustomPlot& plot,
+                                               const QString& suggestedName) {
     const QString png = QStringLiteral("Изображение PNG (*.png)");
     const QString svg = QStringLiteral("Рисунок SVG (*.svg)");
     const QString pdf = QStringLiteral("Документ PDF (*.pdf)");
@@ -123,7 +124,7 @@ std::optional<QString> AskAndSavePlotImage(QWidget* parent, QCustomPlot& plot,
 #endif
     QString path = AskSaveFileName(parent, QStringLiteral("Сохранить изображение"), suggestedName,
                                    filters, &filter);
-    if (path.isEmpty()) return std::nullopt;
+    if (path.isEmpty()) return files::Done{};
     if (!ImageFormatOfPath(path)) {
         path += filter == svg   ? QStringLiteral(".svg")
                 : filter == pdf ? QStringLiteral(".pdf")

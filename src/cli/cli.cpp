@@ -62,12 +62,11 @@ std::optional<CliInputs> ReadInputs(const CliOptions& options, std::istream& in,
     }
     inputs.settings = options.settingsFlags.Over(defaults);
 
-    std::string readError;
-    const std::optional<std::string> data = options.file.empty() || options.file == "-"
-                                                ? ReadAll(in, readError)
-                                                : ReadFile(options.file, readError);
+    files::Result<std::string> data = options.file.empty() || options.file == "-"
+                                                ? ReadAll(in)
+                                                : ReadFile(options.file);
     if (!data) {
-        err << "torv-cli: " << readError << "\n";
+        err << "torv-cli: " << data.error() << "\n";
         return std::nullopt;
     }
     // A session or a table, told by the content as the window tells it.
@@ -93,7 +92,7 @@ std::optional<CliInputs> ReadInputs(const CliOptions& options, std::istream& in,
         inputs.events = std::move(events).value();
         return inputs;
     }
-    inputs.lines = std::move(data);
+    inputs.lines = std::move(data).value();
     return inputs;
 }
 
@@ -101,10 +100,9 @@ std::optional<CliInputs> ReadInputs(const CliOptions& options, std::istream& in,
 /// or nothing with the message on `err` when they are no input rows.
 std::optional<int32_t> WriteLines(const CliOptions& options, const std::string& data,
                                   CellTable& input, std::ostream& err) {
-    std::string readError;
-    const auto lines = ReadInputRows(data, input, readError, kInputCapacity);
+    const auto lines = ReadInputRows(data, input, kInputCapacity);
     if (!lines) {
-        err << "torv-cli: " << readError << "\n";
+        err << "torv-cli: " << lines.error() << "\n";
         return std::nullopt;
     }
     // Without a count every line is an input row.
@@ -118,7 +116,7 @@ std::optional<int32_t> WriteLines(const CliOptions& options, const std::string& 
             << " вводных данных\n";
         return std::nullopt;
     }
-    return lines;
+    return *lines;
 }
 
 /// The texts of a run into the form as the window would hold them; the
@@ -229,16 +227,18 @@ files::RunFacts RunFactsOf(const CliOptions& options) {
 int WriteFiles(const CliOptions& options, const RunForm& form, std::ostream& err) {
     const std::shared_ptr<const RunRecord> record = form.Session().Record();
     if (!options.plotFile.empty()) {
-        if (const auto failure =
-                WritePlotFile(record, form.Settings(), options.plotFile, options.plotSize)) {
-            err << "torv-cli: " << *failure << "\n";
+        if (const auto drawn =
+                WritePlotFile(record, form.Settings(), options.plotFile, options.plotSize);
+            !drawn) {
+            err << "torv-cli: " << drawn.error() << "\n";
             return kExitUsage;
         }
     }
     if (!options.reportFile.empty()) {
-        if (const auto failure =
-                WriteReportFile(record, form.Settings(), RunFactsOf(options), options.reportFile)) {
-            err << "torv-cli: " << *failure << "\n";
+        if (const auto written =
+                WriteReportFile(record, form.Settings(), RunFactsOf(options), options.reportFile);
+            !written) {
+            err << "torv-cli: " << written.error() << "\n";
             return kExitUsage;
         }
     }

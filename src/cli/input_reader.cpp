@@ -12,12 +12,10 @@
 
 namespace torv::cli {
 
-std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, std::string& error,
+files::Result<int32_t> ReadInputRows(std::string_view data, CellTable& input,
                                      int32_t storedRowLimit) {
-    if (data.find('\0') != std::string_view::npos) {
-        error = "входные данные не текст: в них есть нулевые байты";
-        return std::nullopt;
-    }
+    if (data.find('\0') != std::string_view::npos)
+        return files::Failure{"входные данные не текст: в них есть нулевые байты"};
     int32_t row = 0;
     std::size_t pos = 0;
     while (pos < data.size()) {
@@ -26,10 +24,8 @@ std::optional<int32_t> ReadInputRows(std::string_view data, CellTable& input, st
         if (end == std::string_view::npos) end = data.size();
         std::string_view line = data.substr(pos, end - pos);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (row == std::numeric_limits<int32_t>::max()) {
-            error = "во входных данных слишком много строк";
-            return std::nullopt;
-        }
+        if (row == std::numeric_limits<int32_t>::max())
+            return files::Failure{"во входных данных слишком много строк"};
         ++row;
         if (row > storedRowLimit) {
             pos = next;
@@ -62,46 +58,30 @@ std::optional<std::string> StandardInputTooLarge(const std::istream& in) {
 
 }  // namespace
 
-std::optional<std::string> ReadAll(std::istream& in, std::string& error) {
-    if (auto tooLarge = StandardInputTooLarge(in)) {
-        error = std::move(*tooLarge);
-        return std::nullopt;
-    }
+files::Result<std::string> ReadAll(std::istream& in) {
+    if (auto tooLarge = StandardInputTooLarge(in)) return files::Failure{std::move(*tooLarge)};
     std::string data;
     char buffer[1 << 16];
     try {
         while (in) {
             in.read(buffer, sizeof buffer);
             const auto got = static_cast<std::size_t>(in.gcount());
-            if (data.size() + got > kMaxInputBytes) {
-                error = TooLargeInput();
-                return std::nullopt;
-            }
+            if (data.size() + got > kMaxInputBytes) return files::Failure{TooLargeInput()};
             data.append(buffer, got);
         }
     } catch (const std::bad_alloc&) {
-        error = "недостаточно памяти, чтобы прочитать стандартный ввод";
-        return std::nullopt;
+        return files::Failure{"недостаточно памяти, чтобы прочитать стандартный ввод"};
     }
-    if (in.bad()) {
-        error = "не удалось прочитать стандартный ввод до конца";
-        return std::nullopt;
-    }
+    if (in.bad()) return files::Failure{"не удалось прочитать стандартный ввод до конца"};
     return data;
 }
 
-std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+files::Result<std::string> ReadFile(const std::string& path) {
     try {
-        auto bytes = files::ReadFileBytes(files::PathFromText(path), kMaxInputBytes,
-                                          files::FileKinds::Readable);
-        if (!bytes) {
-            error = bytes.error();
-            return std::nullopt;
-        }
-        return std::move(bytes).value();
+        return files::ReadFileBytes(files::PathFromText(path), kMaxInputBytes,
+                                    files::FileKinds::Readable);
     } catch (const std::bad_alloc&) {
-        error = "недостаточно памяти, чтобы прочитать " + path;
-        return std::nullopt;
+        return files::Failure{"недостаточно памяти, чтобы прочитать " + path};
     }
 }
 

@@ -19,7 +19,7 @@ void DropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 /// Runs `draw` with a QApplication on a platform that needs no display
 /// when the process has none.
-std::optional<std::string> WithQt(const std::function<std::optional<QString>()>& draw) {
+files::Result<files::Done> WithQt(const std::function<files::Result<files::Done>()>& draw) {
     const QtMessageHandler previous = qInstallMessageHandler(DropQtMessage);
     std::unique_ptr<QApplication> application;
     // The arguments live as long as the application, which may keep them.
@@ -29,16 +29,15 @@ std::optional<std::string> WithQt(const std::function<std::optional<QString>()>&
     char* argv[] = {program, platformFlag, plugin.data(), nullptr};
     int argc = 3;
     if (!QCoreApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
-    const std::optional<QString> failure = draw();
+    files::Result<files::Done> drawn = draw();
     application.reset();
     qInstallMessageHandler(previous);
-    if (failure) return failure->toStdString();
-    return std::nullopt;
+    return drawn;
 }
 
 }  // namespace
 
-std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord> record,
+files::Result<files::Done> WritePlotFile(std::shared_ptr<const RunRecord> record,
                                          const RegionalSettings& settings, const std::string& path,
                                          std::optional<std::pair<int, int>> size) {
     return WithQt([&] {
@@ -48,7 +47,7 @@ std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord> record
     });
 }
 
-std::optional<std::string> WriteReportFile(std::shared_ptr<const RunRecord> record,
+files::Result<files::Done> WriteReportFile(std::shared_ptr<const RunRecord> record,
                                            const RegionalSettings& settings,
                                            const files::RunFacts& facts, const std::string& path) {
     return WithQt([&] {

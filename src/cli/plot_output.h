@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "files/file_result.h"
 #include "calc/run/run_record.h"
 #include "text/regional_settings.h"
 #include "files/run_facts.h"
@@ -16,13 +17,13 @@ namespace torv::cli {
 /// a size is an A4 landscape page). Qt is started on its offscreen platform
 /// for the call when the process has not started it, so no display is
 /// needed. The file is replaced only when the whole picture is written;
-/// returns the message of what failed.
-std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord> record,
+/// refused with the message of what failed.
+files::Result<files::Done> WritePlotFile(std::shared_ptr<const RunRecord> record,
                                          const RegionalSettings& settings, const std::string& path,
                                          std::optional<std::pair<int, int>> size);
 
 /// --report: the printed report of the run as PDF, as the window prints it.
-std::optional<std::string> WriteReportFile(std::shared_ptr<const RunRecord> record,
+files::Result<files::Done> WriteReportFile(std::shared_ptr<const RunRecord> record,
                                            const RegionalSettings& settings,
                                            const files::RunFacts& facts, const std::string& path);
 

@@ -4,15 +4,17 @@ namespace torv::cli {
 
 // Built without the Qt front end (TORV_BUILD_UI=OFF): there is nothing to
 // draw with.
-std::optional<std::string> WritePlotFile(std::shared_ptr<const RunRecord>, const RegionalSettings&,
+files::Result<files::Done> WritePlotFile(std::shared_ptr<const RunRecord>, const RegionalSettings&,
                                          const std::string&, std::optional<std::pair<int, int>>) {
-    return "эта сборка torv-cli не рисует графики: она собрана без Qt (TORV_BUILD_UI=OFF)";
+    return files::Failure{
+        "эта сборка torv-cli не рисует графики: она собрана без Qt (TORV_BUILD_UI=OFF)"};
 }
 
-std::optional<std::string> WriteReportFile(std::shared_ptr<const RunRecord>,
+files::Result<files::Done> WriteReportFile(std::shared_ptr<const RunRecord>,
                                            const RegionalSettings&, const files::RunFacts&,
                                            const std::string&) {
-    return "эта сборка torv-cli не пишет отчеты: она собрана без Qt (TORV_BUILD_UI=OFF)";
+    return files::Failure{
+        "эта сборка torv-cli не пишет отчеты: она собрана без Qt (TORV_BUILD_UI=OFF)"};
 }
 
 }  // namespace torv::cli

@@ -7,12 +7,10 @@
 
 namespace torv {
 
-std::optional<QString> WriteFileBytes(const QString& path, const QByteArray& bytes) {
-    const auto written = files::WriteFileAtomically(
+files::Result<files::Done> WriteFileBytes(const QString& path, const QByteArray& bytes) {
+    return files::WriteFileAtomically(
         LocalPath(path),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!written) return QString::fromStdString(written.error());
-    return std::nullopt;
 }
 
 }  // namespace torv

@@ -255,7 +255,7 @@ void PaintRunReport(QPagedPaintDevice& device, std::shared_ptr<const RunRecord> 
     if (withCheck) CheckPage(painter, pages, *check, settings);
 }
 
-std::optional<QString> WriteRunReportPdf(const QString& path,
+files::Result<files::Done> WriteRunReportPdf(const QString& path,
                                          std::shared_ptr<const RunRecord> record,
                                          const RegionalSettings& settings,
                                          const files::RunFacts& facts,

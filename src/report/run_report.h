@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/file_result.h"
 #include "calc/hindcast/hindcast.h"
 #include "calc/run/run_record.h"
 #include "text/regional_settings.h"
@@ -31,7 +32,7 @@ bool CheckedOnRunRows(const HindcastResult& check, const RunRecord& record);
 
 /// The report as a PDF file, its text selectable and its fonts embedded,
 /// written as every file of the program is; the message of what failed.
-std::optional<QString> WriteRunReportPdf(const QString& path,
+files::Result<files::Done> WriteRunReportPdf(const QString& path,
                                          std::shared_ptr<const RunRecord> record,
                                          const RegionalSettings& settings,
                                          const files::RunFacts& facts,

@@ -439,7 +439,7 @@ private slots:
              {ChartWindow::ForecastTab, ChartWindow::SpectrumTab, ChartWindow::EventTab}) {
             chart->tabs()->setCurrentIndex(tab);
             const QString path = dir.filePath(QStringLiteral("view%1.").arg(tab) + extension);
-            QCOMPARE(chart->saveImage(path), std::nullopt);
+            QCOMPARE(QString::fromStdString(chart->saveImage(path).error()), QString());
             QCOMPARE(FileStart(path, magic.size()), magic);
             if (extension == "SVG") QVERIFY(FileStart(path, 1000).contains("<svg"));
         }
@@ -450,9 +450,12 @@ private slots:
         const QString windowPng = dir.filePath("window.png");
         const QString cliPng = dir.filePath("cli.png");
         const QSize size(900, 500);
-        QCOMPARE(SavePlotImage(*chart->forecast()->plot(), windowPng, size), std::nullopt);
-        QCOMPARE(WriteForecastPicture(record_, settings_, cliPng, size),
-                 std::nullopt);
+        QCOMPARE(QString::fromStdString(
+                     SavePlotImage(*chart->forecast()->plot(), windowPng, size).error()),
+                 QString());
+        QCOMPARE(
+            QString::fromStdString(WriteForecastPicture(record_, settings_, cliPng, size).error()),
+            QString());
         const QImage fromWindow(windowPng);
         QCOMPARE(fromWindow.size(), size);
         QVERIFY(fromWindow == QImage(cliPng));
@@ -464,12 +467,14 @@ private slots:
         QVERIFY(chart);
         QTemporaryDir dir;
         const QString unknown = dir.filePath("view.jpg");
-        QCOMPARE(chart->saveImage(unknown), std::optional(UnknownImageFormatMessage(unknown)));
+        QCOMPARE(QString::fromStdString(chart->saveImage(unknown).error()),
+                 UnknownImageFormatMessage(unknown));
         QVERIFY(!QFile::exists(unknown));
         const QString missing = dir.filePath("no/such/folder/view.png");
         const auto failure = chart->saveImage(missing);
-        QCOMPARE(failure, std::optional(QStringLiteral(
-                              "Не удалось записать файл «view.png»: нет такого файла или папки")));
+        QVERIFY(!failure);
+        QCOMPARE(QString::fromStdString(failure.error()),
+                 QStringLiteral("Не удалось записать файл «view.png»: нет такого файла или папки"));
         QVERIFY(!QFile::exists(missing));
     }
 

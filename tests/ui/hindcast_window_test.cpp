@@ -118,13 +118,13 @@ private slots:
         QCOMPARE(hindcast->thresholdEdit()->text(), chosen);
 
         QTemporaryDir dir;
-        QVERIFY(!hindcast->exportTable(dir.filePath("check.csv")));
+        QVERIFY(hindcast->exportTable(dir.filePath("check.csv")));
         QFile csv(dir.filePath("check.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QVERIFY(csv.readLine().startsWith("\xEF\xBB\xBFТочка;Отсечение;"));
-        QVERIFY(!hindcast->exportTable(dir.filePath("check.xlsx")));
+        QVERIFY(hindcast->exportTable(dir.filePath("check.xlsx")));
         QVERIFY(QFile::exists(dir.filePath("check.xlsx")));
-        QCOMPARE(*hindcast->exportTable(dir.filePath("check.txt")),
+        QCOMPARE(QString::fromStdString(hindcast->exportTable(dir.filePath("check.txt")).error()),
                  QString("Таблица не экспортирована.\nимя файла должно оканчиваться на .csv или "
                          ".xlsx"));
     }

@@ -47,10 +47,11 @@ bool ReportFeature::printTo(QPrinter& printer) {
 
 bool ReportFeature::saveTo(const QString& path) {
     if (!hasRunToReport()) return false;
-    if (const auto failure =
+    if (const auto written =
             WriteRunReportPdf(path, window_.session().Record(), window_.settings(),
-                              files_.runFacts(), check_ ? check_() : nullptr)) {
-        ShowErrorReport("Отчет не сохранен.\n" + failure->toStdString());
+                              files_.runFacts(), check_ ? check_() : nullptr);
+        !written) {
+        ShowErrorReport("Отчет не сохранен.\n" + written.error());
         return false;
     }
     return true;

@@ -413,18 +413,19 @@ QCustomPlot* HindcastWindow::currentPlot() const {
 void HindcastWindow::saveImageAs() {
     QCustomPlot* plot = currentPlot();
     if (!plot) plot = diagram_;
-    if (const auto error = AskAndSavePlotImage(this, *plot, QStringLiteral("Проверка.png"))) {
-        emit failed(*error);
+    if (const auto saved = AskAndSavePlotImage(this, *plot, QStringLiteral("Проверка.png"));
+        !saved) {
+        emit failed(Q(saved.error()));
     }
 }
 
-std::optional<QString> HindcastWindow::exportTable(const QString& path) const {
-    if (!result_) return QStringLiteral("Проверки пока не было: сначала нажмите «Проверить»");
+files::Result<files::Done> HindcastWindow::exportTable(const QString& path) const {
+    if (!result_) return files::Failure{"Проверки пока не было: сначала нажмите «Проверить»"};
     const HindcastTable table = HindcastOriginsTable(*result_, settings_);
     const auto written = files::ExportTextTable(table.headers, table.rows, "Проверка на истории",
                                                 settings_, LocalPath(path));
-    if (!written) return QStringLiteral("Таблица не экспортирована.\n") + Q(written.error());
-    return std::nullopt;
+    if (!written) return files::Failure{"Таблица не экспортирована.\n" + written.error()};
+    return files::Done{};
 }
 
 void HindcastWindow::exportTableAs() {
@@ -436,7 +437,7 @@ void HindcastWindow::exportTableAs() {
                                                 xlsx + ";;" + csv, &filter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += filter == csv ? ".csv" : ".xlsx";
-    if (const auto error = exportTable(path)) emit failed(*error);
+    if (const auto exported = exportTable(path); !exported) emit failed(Q(exported.error()));
 }
 
 }  // namespace torv

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/file_result.h"
 #include "calc/hindcast/hindcast.h"
 #include "text/regional_settings.h"
 #include "form/hindcast_text.h"
@@ -77,7 +78,7 @@ public:
 
     /// The table of origins into a CSV or XLSX file; the message of what
     /// failed.
-    std::optional<QString> exportTable(const QString& path) const;
+    files::Result<files::Done> exportTable(const QString& path) const;
 
 signals:
     /// A check ended: with a new result when `completed`; cancelled or
