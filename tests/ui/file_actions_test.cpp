@@ -35,7 +35,7 @@
 
 #include "text/text_conversions.h"
 #include "chart/chart_window.h"
-#include "qt/background_wait.h"
+#include "qt/background_task.h"
 #include "qt/local_path.h"
 #include "files/session_file.h"
 #include "files/session_format.h"

@@ -24,7 +24,7 @@
 #include "files/session_file.h"
 #include "files/session_format.h"
 #include "platform/system_settings.h"
-#include "qt/background_wait.h"
+#include "qt/background_task.h"
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
 #include "ui/features/run_changes.h"

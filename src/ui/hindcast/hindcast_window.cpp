@@ -3,7 +3,6 @@
 #include <qcustomplot.h>
 
 #include <QFileDialog>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,8 +27,7 @@
 #include "files/text_table_export.h"
 #include "form/error_text.h"
 #include "form/hindcast_text.h"
-#include "qt/background_wait.h"
-#include "qt/extended_concurrent.h"
+#include "qt/background_task.h"
 #include "qt/local_path.h"
 #include "qt/note_bar.h"
 
@@ -39,13 +37,6 @@ namespace {
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
-
-/// What a check on a worker thread gives the window.
-struct Outcome {
-    std::optional<HindcastResult> result;
-    std::string failure;
-    bool cancelled = false;
-};
 
 /// The text a check could not read, as the user finds it.
 QString PlaceName(const TextPlace& place) {
@@ -133,12 +124,11 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, InputReader input, QWi
     progress_ = new QProgressBar(this);
     progress_->setVisible(false);
     layout->addWidget(progress_);
-    progressTimer_ = new QTimer(this);
-    progressTimer_->setInterval(100);
-    connect(progressTimer_, &QTimer::timeout, this, [this] {
-        if (!done_ || *total_ == 0) return;
-        progress_->setRange(0, *total_);
-        progress_->setValue(*done_);
+    task_ = new BackgroundTask(this);
+    connect(task_, &BackgroundTask::finished, this, &HindcastWindow::checkEnded);
+    connect(task_, &BackgroundTask::progressed, this, [this](int done, int total) {
+        progress_->setRange(0, total);
+        progress_->setValue(done);
     });
     summary_ = new QLabel(
         QStringLiteral("Каждая точка проверки — прошлая дата: прогноз строится по строкам до "
@@ -245,15 +235,21 @@ void HindcastWindow::setInputsChanged(const QString& note) {
     changedNote_->setText(note);
 }
 
-HindcastWindow::~HindcastWindow() {
-    if (cancel_) *cancel_ = true;
-}
+// The task, a child, tells a check under way to stop as it goes.
+HindcastWindow::~HindcastWindow() = default;
 
 void HindcastWindow::takeFields(const QString& threshold, std::optional<int32_t> periodDays) {
     if (running_) return;
     threshold_->setText(threshold);
     if (periodDays && *periodDays >= 2) period_->setValue(*periodDays);
 }
+
+/// What a check on a worker thread gives the window.
+struct HindcastWindow::Outcome {
+    std::optional<HindcastResult> result;
+    std::string failure;
+    bool cancelled = false;
+};
 
 void HindcastWindow::start() {
     // Not while the main window waits for a run or an open: the check reads
@@ -274,64 +270,60 @@ void HindcastWindow::start() {
     options.origins = origins_->value();
     options.periodDays = period_->value();
     options.toleranceDays = tolerance_->value();
+    // The worker holds only what it shares with the window, so that a
+    // window closed meanwhile loses nothing it needs.
+    const auto outcome = std::make_shared<Outcome>();
+    const bool started = task_->start([input, options, outcome](BackgroundTask::Shared& shared) {
+        HindcastControl control;
+        control.cancel = &shared.cancel;
+        control.progress = [&shared](int d, int t) {
+            shared.total = t;
+            shared.done = d;
+        };
+        try {
+            *outcome = {RunHindcast(input, options, {}, 0, control), {}, false};
+        } catch (const RunCancelled&) {
+            *outcome = {std::nullopt, {}, true};
+        } catch (const Error& e) {
+            *outcome = {std::nullopt, ErrorText(e), false};
+        } catch (const std::bad_alloc&) {
+            *outcome = {std::nullopt, "Для проверки на истории не хватает памяти", false};
+        } catch (...) {
+            *outcome = {std::nullopt, "Проверка на истории не удалась из-за внутренней ошибки",
+                        false};
+        }
+    });
+    if (!started) return;
+    outcome_ = outcome;
+    toleranceAsked_ = options.toleranceDays;
     running_ = true;
-    cancel_ = std::make_shared<std::atomic<bool>>(false);
-    done_ = std::make_shared<std::atomic<int>>(0);
-    total_ = std::make_shared<std::atomic<int>>(0);
-    progressTimer_->start();
     startButton_->setEnabled(false);
     cancelButton_->setEnabled(true);
     progress_->setRange(0, 0);
     progress_->setVisible(true);
     summary_->setText(QStringLiteral("Идет проверка…"));
+}
 
-    const auto cancel = cancel_;
-    const auto done = done_;
-    const auto total = total_;
-    auto* watcher = new QFutureWatcher<Outcome>(this);
-    connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, options] {
-        Outcome outcome = watcher->future().takeResult();
-        watcher->deleteLater();
-        running_ = false;
-        progressTimer_->stop();
-        startButton_->setEnabled(true);
-        cancelButton_->setEnabled(false);
-        progress_->setVisible(false);
-        const bool completed = outcome.result.has_value();
-        if (completed) {
-            showResult(std::move(*outcome.result), options.toleranceDays);
-        } else {
-            summary_->setText(outcome.cancelled ? QStringLiteral("Проверка отменена.")
-                                                : Q(ErrorBoxText(outcome.failure)));
-            if (!outcome.cancelled) emit failed(summary_->text());
-        }
-        emit finished(completed);
-    });
-    // The worker holds only what it shares with the window, so that a
-    // window closed meanwhile loses nothing it needs.
-    watcher->setFuture(RunExtended([input, options, cancel, done, total]() -> Outcome {
-        HindcastControl control;
-        control.cancel = cancel.get();
-        control.progress = [done, total](int d, int t) {
-            *total = t;
-            *done = d;
-        };
-        try {
-            return {RunHindcast(input, options, {}, 0, control), {}, false};
-        } catch (const RunCancelled&) {
-            return {std::nullopt, {}, true};
-        } catch (const Error& e) {
-            return {std::nullopt, ErrorText(e), false};
-        } catch (const std::bad_alloc&) {
-            return {std::nullopt, "Для проверки на истории не хватает памяти", false};
-        } catch (const std::exception&) {
-            return {std::nullopt, "Проверка на истории не удалась из-за внутренней ошибки", false};
-        }
-    }));
+void HindcastWindow::checkEnded() {
+    Outcome outcome = std::move(*outcome_);
+    outcome_.reset();
+    running_ = false;
+    startButton_->setEnabled(true);
+    cancelButton_->setEnabled(false);
+    progress_->setVisible(false);
+    const bool completed = outcome.result.has_value();
+    if (completed) {
+        showResult(std::move(*outcome.result), toleranceAsked_);
+    } else {
+        summary_->setText(outcome.cancelled ? QStringLiteral("Проверка отменена.")
+                                            : Q(ErrorBoxText(outcome.failure)));
+        if (!outcome.cancelled) emit failed(summary_->text());
+    }
+    emit finished(completed);
 }
 
 void HindcastWindow::cancel() {
-    if (cancel_) *cancel_ = true;
+    task_->cancel();
 }
 
 QString HindcastWindow::summary() const {

@@ -25,6 +25,8 @@ class QTimer;
 
 namespace torv {
 
+class BackgroundTask;
+
 class NoteBar;
 
 /// «Проверка на истории»: the forecast checked from past origins of the
@@ -93,6 +95,8 @@ private:
     void showOrigin(int origin);
     static void FillTable(QTableWidget* widget, const HindcastTable& table);
     void cancel();
+    /// Shows what the check that ended gave.
+    void checkEnded();
     QCustomPlot* currentPlot() const;
     void saveImageAs();
     void exportTableAs();
@@ -105,11 +109,12 @@ private:
     /// The tolerance the result shown was scored with.
     int32_t toleranceShown_ = 3;
     bool running_ = false;
-    std::shared_ptr<std::atomic<bool>> cancel_;
-    /// Origins done and all, as the worker tells them; a timer shows them.
-    std::shared_ptr<std::atomic<int>> done_;
-    std::shared_ptr<std::atomic<int>> total_;
-    QTimer* progressTimer_;
+    /// The check under way and what it ends with.
+    struct Outcome;
+    BackgroundTask* task_;
+    std::shared_ptr<Outcome> outcome_;
+    /// The tolerance the check under way scores with.
+    int32_t toleranceAsked_ = 3;
     QSpinBox* origins_;
     QSpinBox* period_;
     QSpinBox* tolerance_;

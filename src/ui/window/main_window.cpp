@@ -18,7 +18,7 @@
 #include "form/error_text.h"
 #include "form/same_day.h"
 #include "platform/system_settings.h"
-#include "qt/background_wait.h"
+#include "qt/background_task.h"
 #include "qt/question.h"
 #include "ui/grid/string_grid.h"
 #include "ui/messages/error_report.h"

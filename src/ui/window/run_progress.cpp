@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "calc/base/errors.h"
-#include "qt/background_wait.h"
+#include "qt/background_task.h"
 
 namespace torv {
 

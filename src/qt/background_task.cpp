@@ -1,4 +1,4 @@
-#include "qt/background_wait.h"
+#include "qt/background_task.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -19,6 +19,39 @@ bool waiting = false;
 
 bool WaitingOffThread() {
     return waiting;
+}
+
+BackgroundTask::BackgroundTask(QObject* parent) : QObject(parent), progress_(new QTimer(this)) {
+    progress_->setInterval(100);
+    connect(progress_, &QTimer::timeout, this, [this] {
+        if (shared_ && shared_->total > 0) emit progressed(shared_->done, shared_->total);
+    });
+}
+
+BackgroundTask::~BackgroundTask() {
+    // The work goes on without it, told to stop.
+    cancel();
+}
+
+bool BackgroundTask::start(std::function<void(Shared&)> work) {
+    if (running_ || waiting) return false;
+    running_ = true;
+    shared_ = std::make_shared<Shared>();
+    // The watcher of the work before may be telling its end right now.
+    if (watcher_) watcher_->deleteLater();
+    watcher_ = new QFutureWatcher<void>(this);
+    connect(watcher_, &QFutureWatcher<void>::finished, this, [this] {
+        running_ = false;
+        progress_->stop();
+        emit finished();
+    });
+    progress_->start();
+    watcher_->setFuture(RunExtended([work = std::move(work), shared = shared_] { work(*shared); }));
+    return true;
+}
+
+void BackgroundTask::cancel() {
+    if (shared_) shared_->cancel = true;
 }
 
 WaitEnd WaitOffThread(std::function<void()> work, int quietMs, const SlowWait& slow) {

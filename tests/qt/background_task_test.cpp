@@ -1,8 +1,9 @@
-#include "qt/background_wait.h"
+#include "qt/background_task.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -15,7 +16,7 @@ namespace {
 /// The application a wait's loop runs in, drawing nowhere.
 QApplication& App() {
     static int argc = 1;
-    static char name[] = "background_wait_test";
+    static char name[] = "background_task_test";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
@@ -80,6 +81,47 @@ TEST(WaitOffThread, TheUserMayStopWaiting) {
     EXPECT_FALSE(WaitingOffThread());
     EXPECT_EQ(WaitOffThread([] {}, 0), WaitEnd::Finished);
     release->store(true);
+}
+
+// A task the window does not wait for: its progress and its end come as
+// signals, a cancel reaches the work, and a second start is refused while it
+// runs, or while a wait goes on.
+TEST(BackgroundTask, TellsProgressAndEndAndTakesACancel) {
+    App();
+    BackgroundTask task;
+    int lastDone = -1;
+    int ended = 0;
+    QObject::connect(&task, &BackgroundTask::progressed, [&](int done, int) { lastDone = done; });
+    QObject::connect(&task, &BackgroundTask::finished, [&] { ++ended; });
+    std::atomic<bool> sawCancel{false};
+    ASSERT_TRUE(task.start([&sawCancel](BackgroundTask::Shared& shared) {
+        shared.total = 10;
+        shared.done = 3;
+        while (!shared.cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sawCancel = true;
+    }));
+    EXPECT_TRUE(task.running());
+    EXPECT_FALSE(task.start([](BackgroundTask::Shared&) {}));
+    QEventLoop loop;
+    QObject::connect(&task, &BackgroundTask::progressed, &loop, [&] {
+        task.cancel();
+    });
+    QObject::connect(&task, &BackgroundTask::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(lastDone, 3);
+    EXPECT_TRUE(sawCancel);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(task.running());
+
+    bool refusedInsideAWait = false;
+    std::atomic<bool> release{false};
+    QTimer::singleShot(0, [&] {
+        refusedInsideAWait = !task.start([](BackgroundTask::Shared&) {});
+        release = true;
+    });
+    EXPECT_EQ(WaitOffThread(Until(release), 0), WaitEnd::Finished);
+    EXPECT_TRUE(refusedInsideAWait);
+    EXPECT_FALSE(task.running());
 }
 
 }  // namespace
