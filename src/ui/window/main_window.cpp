@@ -187,9 +187,10 @@ void TForm2::createControls(double scale) {
         {Edit1, &RunForm::SetCountText},
         {Edit2, &RunForm::SetEndDateText},
         {Edit3, &RunForm::SetThresholdText}};
-    for (const auto& [edit, set] : fields) {
-        connect(edit, &QLineEdit::textChanged, this, [this, set](const QString& text) {
-            (form_.*set)(text.toStdString());
+    for (const auto& field : fields) {
+        const auto set = field.second;
+        connect(field.first, &QLineEdit::textChanged, this, [this, set](const QString& text) {
+            (form().*set)(text.toStdString());
             emit fieldChanged();
         });
     }
@@ -200,7 +201,7 @@ void TForm2::createControls(double scale) {
 }
 
 void TForm2::FormCreate() {
-    form_.WriteTableHeaders();
+    form().WriteTableHeaders();
 }
 
 void TForm2::Button8Click() {
@@ -213,7 +214,7 @@ bool TForm2::confirmCount(const std::string& countText) {
     history_->record(QStringLiteral("ввод количества строк (%1)").arg(QString::fromStdString(countText)),
                      [&] {
                          try {
-                             form_.ConfirmInputCount(countText);
+                             form().ConfirmInputCount(countText);
                              confirmed = true;
                          } catch (...) {
                              ShowErrorReport(FailureMessage(std::current_exception()));
@@ -223,9 +224,9 @@ bool TForm2::confirmCount(const std::string& countText) {
 }
 
 void TForm2::showFieldTexts() {
-    const std::pair<QLineEdit*, const std::string*> fields[] = {{Edit1, &form_.CountText()},
-                                                                {Edit2, &form_.EndDateText()},
-                                                                {Edit3, &form_.ThresholdText()}};
+    const std::pair<QLineEdit*, const std::string*> fields[] = {{Edit1, &form().CountText()},
+                                                                {Edit2, &form().EndDateText()},
+                                                                {Edit3, &form().ThresholdText()}};
     for (const auto& [edit, text] : fields) {
         const QString shown = QString::fromStdString(*text);
         if (edit->text() != shown) edit->setText(shown);
@@ -242,13 +243,13 @@ void TForm2::setEndDateText(const std::string& text) {
 
 void TForm2::setTexts(const FormTexts& texts) {
     if (running_) return;
-    form_.SetTexts(texts);
+    form().SetTexts(texts);
     showFieldTexts();
 }
 
 void TForm2::setInputRows(const std::vector<RowTexts>& rows) {
     if (running_) return;
-    form_.SetInputRows(rows);
+    form().SetInputRows(rows);
     showFieldTexts();
 }
 
@@ -260,13 +261,13 @@ void TForm2::Button1Click() {
     document_.RunStarting();
     emit runStarted();
     auto offThread = [this](const std::function<void()>& phases) {
-        RunOffThread(phases, form_.Session(), this, quietMs_);
+        RunOffThread(phases, form().Session(), this, quietMs_);
     };
     // Whatever ends a run is reported like the run's own errors, so that no
     // failure can end the program unexplained.
     std::optional<std::string> failure;
     try {
-        form_.Run(platform::Today(), offThread,
+        form().Run(platform::Today(), offThread,
                   [this](const RunInput& input) { return mayRun(input); });
     } catch (const RunCancelled&) {
         // Ends like a failed run, without a report.
@@ -278,12 +279,12 @@ void TForm2::Button1Click() {
         ShowErrorReport(*failure);
         showFailedText();
     }
-    if (form_.Session().RecordIsLatest()) {
-        const auto empty = EmptyResultText(*form_.Session().Record(), settings());
+    if (form().Session().RecordIsLatest()) {
+        const auto empty = EmptyResultText(*form().Session().Record(), settings());
         StringGrid3->setNote(empty ? QString::fromStdString(*empty) : QString());
     }
-    document_.RunEnded(form_.Session().RecordIsLatest());
-    emit runFinished(form_.Session().RecordIsLatest());
+    document_.RunEnded(form().Session().RecordIsLatest());
+    emit runFinished(form().Session().RecordIsLatest());
     if (closeAfterRun_) close();
 }
 
@@ -300,7 +301,7 @@ bool TForm2::fitPaste(int32_t lastRow) {
     history_->pasteGrows();
     Edit1->setText(QString::number(lastRow));
     Button8Click();
-    if (form_.InputCount() != lastRow) {
+    if (form().InputCount() != lastRow) {
         history_->pasteRefused();
         return false;
     }
@@ -329,7 +330,7 @@ bool TForm2::mayRun(const RunInput& input) {
 }
 
 void TForm2::showFailedText() {
-    const TextPlace& place = form_.FailedText();
+    const TextPlace& place = form().FailedText();
     QLineEdit* field = place.kind == TextPlace::EndDate     ? Edit2
                        : place.kind == TextPlace::Threshold ? Edit3
                        : place.kind == TextPlace::Count     ? Edit1
@@ -344,7 +345,7 @@ void TForm2::showFailedText() {
 }
 
 void TForm2::cancelRun() {
-    if (running_) form_.Session().RequestCancel();
+    if (running_) form().Session().RequestCancel();
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {

@@ -34,14 +34,14 @@ public:
 
     /// The window's texts and tables without the widgets, and the
     /// calculation behind them.
-    RunForm& form() { return form_; }
+    RunForm& form() { return document_.Form(); }
     /// The form with where its rows came from and what its results were
     /// computed from.
     WorkDocument& document() { return document_; }
     const WorkDocument& document() const { return document_; }
-    const RunForm& form() const { return form_; }
-    RunSession& session() { return form_.Session(); }
-    const RunSession& session() const { return form_.Session(); }
+    const RunForm& form() const { return document_.Form(); }
+    RunSession& session() { return document_.Form().Session(); }
+    const RunSession& session() const { return document_.Form().Session(); }
     /// Milliseconds a run may take before the progress dialog shows.
     void setQuietTime(int ms) { quietMs_ = ms; }
     bool isRunning() const { return running_; }
@@ -56,15 +56,15 @@ public:
     void addTableAction(QAction* action, int menus = AllTableMenus);
 
     /// The regional settings the window's texts are converted with.
-    const RegionalSettings& settings() const { return form_.Settings(); }
+    const RegionalSettings& settings() const { return document_.Form().Settings(); }
 
-    CellTable& inputTable() { return form_.InputTable(); }
-    CellTable& encodedTable() { return form_.EncodedTable(); }
-    CellTable& resultTable() { return form_.ResultTable(); }
-    const CellTable& resultTable() const { return form_.ResultTable(); }
+    CellTable& inputTable() { return document_.Form().InputTable(); }
+    CellTable& encodedTable() { return document_.Form().EncodedTable(); }
+    CellTable& resultTable() { return document_.Form().ResultTable(); }
+    const CellTable& resultTable() const { return document_.Form().ResultTable(); }
 
     /// Everything typed into the window, exactly as it stands.
-    FormTexts texts() const { return form_.Texts(); }
+    FormTexts texts() const { return document_.Form().Texts(); }
     /// Replaces everything typed by `texts`, written in the window's
     /// settings, as RunForm::SetTexts does; the fields show the new texts.
     void setTexts(const FormTexts& texts);
@@ -141,7 +141,6 @@ private:
     void showFailedText();
 
     WorkDocument document_;
-    RunForm& form_ = document_.Form();
     InputHistory* history_;
     /// The rows of which several fall on one day that the user chose to
     /// run anyway.
