@@ -1087,8 +1087,15 @@ private slots:
         QVERIFY(actions(*form_)->openFile(session));
         QCOMPARE(form_->texts().confirmedCount, std::optional<int32_t>(1));
         QCOMPARE(undoText(), QString("Отменить: открытие сеанса «steps.torv»"));
+        QCOMPARE(form_->document().Origin().file, std::string("steps.torv"));
         press(testing::StringGrid1(*form_), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(form_->texts(), beforeOpen);
+        // The rows back are those of the table, and a run on them says so;
+        // the fields typed after the steps undone kept their texts.
+        QCOMPARE(form_->document().Origin().file, std::string("steps.tsv"));
+        QCOMPARE(testing::Edit2(*form_)->text(), QString("31.12.2025"));
+        QCOMPARE(testing::WithErrorBox([&] { form_->startRun(); }).text, QString());
+        QCOMPARE(actions(*form_)->runFacts().source, std::string("steps.tsv"));
     }
 };
 

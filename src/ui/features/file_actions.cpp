@@ -161,7 +161,11 @@ bool FileActions::openFile(const QString& path) {
         if (!events) return false;
     }
     if (guard_ && !guard_->mayReplace()) return false;
+    const QString name = QFileInfo(path).fileName();
     const auto apply = [&] {
+        // Part of the step: an undone open gives back the rows' origin too.
+        window_.document().SetOrigin({opened.session ? InputOrigin::Session : InputOrigin::Table,
+                                      name.toStdString()});
         if (opened.session) {
             ShowOpenedSession(window_, *opened.session);
             sessionPath_ = path;
@@ -169,7 +173,6 @@ bool FileActions::openFile(const QString& path) {
             window_.setInputRows(files::RowTextsOf(*events));
         }
     };
-    const QString name = QFileInfo(path).fileName();
     if (guard_) {
         guard_->replace(opened.session ? QStringLiteral("открытие сеанса «%1»").arg(name)
                                        : QStringLiteral("импорт таблицы «%1»").arg(name),
@@ -177,8 +180,6 @@ bool FileActions::openFile(const QString& path) {
     } else {
         apply();
     }
-    window_.document().SetOrigin({opened.session ? InputOrigin::Session : InputOrigin::Table,
-                                  name.toStdString()});
     return true;
 }
 

@@ -32,11 +32,16 @@ int64_t RowsOf(const std::vector<StringGrid::CellEdit>& edits) {
 
 }  // namespace
 
-/// One step: either the texts before and after a replace, or the cells a
-/// typed text or a paste changed.
+/// One step: either the texts before and after a replace, with where the
+/// rows came from (so that an undone open names the rows it brings back
+/// rightly), or the cells a typed text or a paste changed.
 class HistoryStep : public QUndoCommand {
 public:
-    HistoryStep(InputHistory& history, const QString& label, FormTexts before, FormTexts after)
+    struct State {
+        FormTexts texts;
+        InputOrigin origin;
+    };
+    HistoryStep(InputHistory& history, const QString& label, State before, State after)
         : QUndoCommand(label),
           history_(history),
           before_(std::move(before)),
@@ -57,7 +62,17 @@ private:
         history_.replaying_ = true;
         TForm2& window = history_.window_;
         if (before_) {
-            window.setTexts(back ? *before_ : *after_);
+            const State& state = back ? *before_ : *after_;
+            const FormTexts& other = back ? after_->texts : before_->texts;
+            // A field the step did not change keeps what was typed into it
+            // since: fields are no steps of their own.
+            FormTexts texts = state.texts;
+            const FormTexts now = window.texts();
+            for (auto field : {&FormTexts::count, &FormTexts::endDate, &FormTexts::threshold}) {
+                if (texts.*field == other.*field) texts.*field = now.*field;
+            }
+            window.setTexts(texts);
+            window.document().SetOrigin(state.origin);
         } else {
             CellTable& table = window.inputTable();
             for (const auto& e : edits_) table.SetCell(e.col, e.row, back ? e.before : e.after);
@@ -67,8 +82,8 @@ private:
     }
 
     InputHistory& history_;
-    std::optional<FormTexts> before_;
-    std::optional<FormTexts> after_;
+    std::optional<State> before_;
+    std::optional<State> after_;
     std::vector<StringGrid::CellEdit> edits_;
     bool done_ = false;
 };
@@ -80,10 +95,10 @@ void InputHistory::record(const QString& label, const std::function<void()>& cha
         change();
         return;
     }
-    FormTexts before = window_.texts();
+    HistoryStep::State before{window_.texts(), window_.document().Origin()};
     change();
-    FormTexts after = window_.texts();
-    if (after != before)
+    HistoryStep::State after{window_.texts(), window_.document().Origin()};
+    if (after.texts != before.texts || after.origin != before.origin)
         stack_.push(new HistoryStep(*this, label, std::move(before), std::move(after)));
 }
 
@@ -91,14 +106,16 @@ void InputHistory::pasteGrows() {
     if (!replaying_ && !beforePaste_) beforePaste_ = window_.texts();
 }
 
+
 void InputHistory::cellsEdited(const std::vector<StringGrid::CellEdit>& edits, bool pasted) {
     if (replaying_) return;
     const QString label = pasted ? PasteLabel(RowsOf(edits)) : QStringLiteral("ввод в ячейку");
     if (beforePaste_) {
-        FormTexts before = std::move(*beforePaste_);
+        const InputOrigin& origin = window_.document().Origin();
+        HistoryStep::State before{std::move(*beforePaste_), origin};
         beforePaste_.reset();
-        FormTexts after = window_.texts();
-        if (after != before)
+        HistoryStep::State after{window_.texts(), origin};
+        if (after.texts != before.texts)
             stack_.push(new HistoryStep(*this, label, std::move(before), std::move(after)));
         return;
     }
