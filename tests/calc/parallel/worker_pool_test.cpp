@@ -110,8 +110,12 @@ TEST(RunUnits, StopsAtTheNextUnitOnceACancelIsRequested) {
         RunContext ctx;
         ctx.control = &control;
         std::atomic<int> ran{0};
+        // Units begun once the request was there: each other thread may
+        // have checked just before it came.
+        std::atomic<int> begunAfter{0};
         RunUnits(workers, ctx, 100000, 4, [&](int64_t i) {
             ++ran;
+            if (control.cancelRequested) ++begunAfter;
             if (i == 100) control.cancelRequested = true;
             // Later units hold their thread until the request, so each thread
             // has at most one unit under way when it comes.
@@ -121,8 +125,11 @@ TEST(RunUnits, StopsAtTheNextUnitOnceACancelIsRequested) {
                 std::this_thread::yield();
             }
         });
-        EXPECT_GE(ran, 101);
+        // Units before 100 in another thread's block may not have begun
+        // when the request came, and then never do.
+        EXPECT_GE(ran, 1);
         EXPECT_LE(ran, 100 + threads);
+        EXPECT_LE(begunAfter, threads - 1);
     }
 }
 
