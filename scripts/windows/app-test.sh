@@ -2,7 +2,9 @@
 # app-test.sh SDK APP_BUILD FOLDER INSTALLER LINUX_BUILD: checks, under Wine,
 # what make windows built with Qt, which make windows-test cannot reach:
 #   1. work on Qt's thread pool runs with the calculation's x87 control word
-#      (extended_concurrent_test, run beside the program's own DLLs);
+#      (extended_concurrent_test), and the one wait for it and its tasks
+#      behave as on Linux (background_task_test), run beside the program's
+#      own DLLs;
 #   2. torv-cli.exe --report of the example writes the words and numbers that
 #      the Linux build's report has, the chart's axis numbers among them;
 #   3. a silent install and uninstall leave the registry's keys as they were.
@@ -33,13 +35,15 @@ fail() {
     failures=$((failures + 1))
 }
 
-echo "1. Qt's thread pool and the x87 control word"
-cmake --build "$build" --target extended_concurrent_test >/dev/null
+echo "1. Qt's thread pool, the x87 control word, the wait and the tasks"
 cp -r "$folder" "$work/pool"
-cp "$build/tests/extended_concurrent_test.exe" "$work/pool/"
-if ! (cd "$work/pool" && "$wine" extended_concurrent_test.exe); then
-    fail "extended_concurrent_test"
-fi
+for test in extended_concurrent_test background_task_test; do
+    cmake --build "$build" --target "$test" >/dev/null
+    cp "$build/tests/$test.exe" "$work/pool/"
+    if ! (cd "$work/pool" && "$wine" "$test.exe"); then
+        fail "$test"
+    fi
+done
 
 echo "2. The example's report, on Windows and on Linux"
 example="$repo/examples/events.tsv"

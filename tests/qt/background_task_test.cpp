@@ -10,15 +10,19 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/toolkit_names.h"
+
 namespace torv {
 namespace {
 
-/// The application a wait's loop runs in, drawing nowhere.
+/// The application a wait's loop runs in, on the platform plugin that draws
+/// without a display (offscreen; Windows ships its own plugin alone).
 QApplication& App() {
     static int argc = 1;
     static char name[] = "background_task_test";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", platform::HeadlessPlatformName());
     static QApplication app(argc, argv);
     return app;
 }
