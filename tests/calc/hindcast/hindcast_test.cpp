@@ -11,21 +11,13 @@
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
 #include "support/null_histories.h"
+#include "support/periodic_history.h"
 
 namespace torv {
 namespace {
 
-constexpr double kFirstDay = 42000;  // 27.12.2014
-
-/// `count` events `spacing` days apart, values alternating 5 and 4.5.
-RunInput Periodic(int count, int spacing, double endAfter) {
-    RunInput input;
-    for (int i = 0; i < count; ++i) {
-        input.rows.push_back({kFirstDay + i * spacing, i % 2 ? 4.5 : 5.0});
-    }
-    input.endDate = input.rows.back().dateTime + endAfter;
-    return input;
-}
+using testing::kFirstDay;
+using testing::Periodic;
 
 TEST(PlanHindcast, OriginsTrainOnTheRowsBeforeThemInTableOrder) {
     RunInput input = Periodic(20, 10, 25);
