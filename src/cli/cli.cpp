@@ -7,7 +7,6 @@
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
 #include "calc/hindcast/hindcast.h"
-#include "text/russian_plural.h"
 #include "cli_options.h"
 #include "conversion_hint.h"
 #include "file_input.h"
@@ -21,13 +20,14 @@
 #include "form/error_text.h"
 #include "form/hindcast_text.h"
 #include "form/run_form.h"
-#include "form/work_document.h"
 #include "form/same_day.h"
-#include "text/table_headers.h"
+#include "form/work_document.h"
 #include "hindcast_output.h"
 #include "input_reader.h"
 #include "plot_output.h"
 #include "result_writer.h"
+#include "text/russian_plural.h"
+#include "text/table_headers.h"
 
 namespace torv::cli {
 
@@ -42,29 +42,31 @@ struct CliInputs {
     std::optional<std::string> lines;
 };
 
+/// A saved session brings its texts and the settings they were typed in;
+/// each flag still overrides one of them.
+void TakeSession(FormTexts session, const CliOptions& options, CivilDate today, CliInputs& inputs) {
+    inputs.settings = options.settingsFlags.Over(session.settings);
+    inputs.session = files::InCurrentSettings(std::move(session), inputs.settings, today);
+}
+
 /// Reads what a run takes: the session, the table of events or the TSV
 /// lines. Nothing, with the message on `err`, when they cannot be read.
 std::optional<CliInputs> ReadInputs(const CliOptions& options, std::istream& in, std::ostream& err,
                                     const RegionalSettings& defaults, CivilDate today) {
     CliInputs inputs;
-    // A saved session brings its texts and the settings they were typed in;
-    // each flag still overrides one of them.
     if (!options.sessionFile.empty()) {
         auto loaded = ReadSessionFile(options.sessionFile);
         if (!loaded) {
             err << "torv-cli: " << loaded.error() << "\n";
             return std::nullopt;
         }
-        inputs.settings = options.settingsFlags.Over(loaded->settings);
-        inputs.session =
-            files::InCurrentSettings(std::move(loaded).value(), inputs.settings, today);
+        TakeSession(std::move(loaded).value(), options, today, inputs);
         return inputs;
     }
     inputs.settings = options.settingsFlags.Over(defaults);
 
-    files::Result<std::string> data = options.file.empty() || options.file == "-"
-                                                ? ReadAll(in)
-                                                : ReadFile(options.file);
+    files::Result<std::string> data =
+        options.file.empty() || options.file == "-" ? ReadAll(in) : ReadFile(options.file);
     if (!data) {
         err << "torv-cli: " << data.error() << "\n";
         return std::nullopt;
@@ -72,16 +74,15 @@ std::optional<CliInputs> ReadInputs(const CliOptions& options, std::istream& in,
     // A session or a table, told by the content as the window tells it.
     const TextContext context{inputs.settings, today};
     if (files::LooksLikeSession(*data) || ReadsEventTable(options, *data, context)) {
-        auto opened = files::OpenInput(files::PathFromText(options.file.empty() ? "-" : options.file),
-                                       *data, {.text = {}, .sheet = options.sheet});
+        auto opened =
+            files::OpenInput(files::PathFromText(options.file.empty() ? "-" : options.file), *data,
+                             {.text = {}, .sheet = options.sheet});
         if (!opened) {
             err << "torv-cli: " << opened.error() << "\n";
             return std::nullopt;
         }
         if (opened->session) {
-            inputs.settings = options.settingsFlags.Over(opened->session->settings);
-            inputs.session =
-                files::InCurrentSettings(std::move(*opened->session), inputs.settings, today);
+            TakeSession(std::move(*opened->session), options, today, inputs);
             return inputs;
         }
         auto events = EventsOfTable(opened->table->table, options, context);

@@ -95,7 +95,8 @@ OpenedFile ReadOpenedFile(const std::filesystem::path& file) {
         }
         auto input = files::OpenInput(file, *bytes);
         if (!input) {
-            opened.failure = "Файл " + files::QuotedFileName(file) + " не открыт.\n" + input.error();
+            opened.failure =
+                "Файл " + files::QuotedFileName(file) + " не открыт.\n" + input.error();
             return opened;
         }
         opened.session = std::move(input->session);
@@ -152,20 +153,20 @@ bool FileActions::openFile(const QString& path) {
         ShowErrorReport(opened.failure);
         return false;
     }
+    const QString name = QFileInfo(path).fileName();
     std::optional<files::ImportedEvents> events;
     if (opened.table) {
-        ImportRequest request{QFileInfo(path).fileName(), opened.bytes, std::move(*opened.table),
+        ImportRequest request{name, opened.bytes, std::move(*opened.table),
                               TextContext{window_.settings(), platform::Today()}};
         events = importChooser_ ? importChooser_(&window_, std::move(request))
                                 : ImportDialog::Ask(&window_, std::move(request), &memory_);
         if (!events) return false;
     }
     if (guard_ && !guard_->mayReplace()) return false;
-    const QString name = QFileInfo(path).fileName();
     const auto apply = [&] {
-        // Part of the step: an undone open gives back the rows' origin too.
-        window_.document().SetOrigin({opened.session ? InputOrigin::Session : InputOrigin::Table,
-                                      name.toStdString()});
+        // Within the step: an undone open gives back the rows' origin too.
+        window_.document().SetOrigin(
+            {opened.session ? InputOrigin::Session : InputOrigin::Table, name.toStdString()});
         if (opened.session) {
             ShowOpenedSession(window_, *opened.session);
             sessionPath_ = path;

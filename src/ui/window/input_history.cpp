@@ -1,6 +1,7 @@
 #include "ui/window/input_history.h"
 
 #include <QUndoCommand>
+#include <string_view>
 #include <utility>
 
 #include "text/russian_plural.h"
@@ -13,10 +14,10 @@ namespace {
 /// «вставка 161 строки», «вставка 5 строк»: the rows counted after a noun.
 QString PasteLabel(int64_t rows) {
     static constexpr RussianNoun kRowsOf{"строки", "строк", "строк"};
+    const std::string_view noun = RussianPlural(rows, kRowsOf);
     return QStringLiteral("вставка %1 %2")
         .arg(rows)
-        .arg(QString::fromUtf8(RussianPlural(rows, kRowsOf).data(),
-                               static_cast<int>(RussianPlural(rows, kRowsOf).size())));
+        .arg(QString::fromUtf8(noun.data(), static_cast<qsizetype>(noun.size())));
 }
 
 int64_t RowsOf(const std::vector<StringGrid::CellEdit>& edits) {
@@ -95,8 +96,14 @@ void InputHistory::record(const QString& label, const std::function<void()>& cha
         change();
         return;
     }
-    HistoryStep::State before{window_.texts(), window_.document().Origin()};
+    FormTexts texts = window_.texts();
+    InputOrigin origin = window_.document().Origin();
     change();
+    pushReplace(label, std::move(texts), std::move(origin));
+}
+
+void InputHistory::pushReplace(const QString& label, FormTexts texts, InputOrigin origin) {
+    HistoryStep::State before{std::move(texts), std::move(origin)};
     HistoryStep::State after{window_.texts(), window_.document().Origin()};
     if (after.texts != before.texts || after.origin != before.origin)
         stack_.push(new HistoryStep(*this, label, std::move(before), std::move(after)));
@@ -106,17 +113,14 @@ void InputHistory::pasteGrows() {
     if (!replaying_ && !beforePaste_) beforePaste_ = window_.texts();
 }
 
-
 void InputHistory::cellsEdited(const std::vector<StringGrid::CellEdit>& edits, bool pasted) {
     if (replaying_) return;
     const QString label = pasted ? PasteLabel(RowsOf(edits)) : QStringLiteral("ввод в ячейку");
     if (beforePaste_) {
-        const InputOrigin& origin = window_.document().Origin();
-        HistoryStep::State before{std::move(*beforePaste_), origin};
+        // A paste keeps the rows' origin.
+        FormTexts before = std::move(*beforePaste_);
         beforePaste_.reset();
-        HistoryStep::State after{window_.texts(), origin};
-        if (after.texts != before.texts)
-            stack_.push(new HistoryStep(*this, label, std::move(before), std::move(after)));
+        pushReplace(label, std::move(before), window_.document().Origin());
         return;
     }
     if (!edits.empty()) stack_.push(new HistoryStep(*this, label, edits));

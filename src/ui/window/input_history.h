@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "form/work_document.h"
 #include "text/form_texts.h"
 #include "ui/grid/string_grid.h"
 
@@ -48,6 +49,9 @@ public:
 
 private:
     friend class HistoryStep;
+    /// Pushes the replace from `texts` and `origin` to the window's state
+    /// now as the step `label`, unless nothing changed.
+    void pushReplace(const QString& label, FormTexts texts, InputOrigin origin);
     TForm2& window_;
     QUndoStack stack_;
     /// The texts before a paste that grows the table.
