@@ -17,9 +17,9 @@
 
 #include "calc/base/run_limits.h"
 #include "calc/run/run_session.h"
+#include "form/run_form.h"
 #include "platform/system_settings.h"
 #include "text/text_conversions.h"
-#include "form/run_form.h"
 
 namespace {
 
@@ -108,10 +108,9 @@ Timing TimeRun(const Workload& w, TrigKernel trig, int threads, std::size_t angl
     ResetPeakMemory();
     // The window's run: from the texts of its table and fields.
     // Whole runs each: repeated runs on the same rows would replay the levels.
-    RunForm form(settings, {.threads = threads,
-                            .trig = trig,
-                            .angleMemoryBytes = angleMemory,
-                            .reuseLevels = false});
+    RunForm form(
+        settings,
+        {.threads = threads, .trig = trig, .angleMemoryBytes = angleMemory, .reuseLevels = false});
     RunSession& session = form.Session();
     form.SetEndDateText(FillInputs(w, settings, form.InputTable()));
     form.SetThresholdText("0");

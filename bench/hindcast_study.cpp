@@ -87,11 +87,11 @@ int main() {
     }
     periodic.endDate = periodic.rows.back().dateTime + 365;
     const HindcastResult result = RunHindcast(periodic, {}, {}, 0);
-    std::printf("60 events every 30 days: %lld of %lld hit, gain %.2f, p %.4f, area skill %.3f "
-                "(band %.3f-%.3f); repeat period: %.0f hits, gain %.2f\n",
-                static_cast<long long>(result.pooled.hits),
-                static_cast<long long>(result.pooled.actual),
-                result.probabilityGain.value_or(0), result.pValue, result.areaSkillScore,
-                result.areaSkillBand.first, result.areaSkillBand.second,
-                result.baselines[1].hits, result.baselines[1].probabilityGain.value_or(0));
+    std::printf(
+        "60 events every 30 days: %lld of %lld hit, gain %.2f, p %.4f, area skill %.3f "
+        "(band %.3f-%.3f); repeat period: %.0f hits, gain %.2f\n",
+        static_cast<long long>(result.pooled.hits), static_cast<long long>(result.pooled.actual),
+        result.probabilityGain.value_or(0), result.pValue, result.areaSkillScore,
+        result.areaSkillBand.first, result.areaSkillBand.second, result.baselines[1].hits,
+        result.baselines[1].probabilityGain.value_or(0));
 }

@@ -20,8 +20,8 @@
 
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
-#include "text/text_conversions.h"
 #include "files/import/event_table.h"
+#include "text/text_conversions.h"
 
 namespace {
 

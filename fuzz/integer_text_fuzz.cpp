@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "calc/base/errors.h"
-#include "text/text_conversions.h"
 #include "fuzz_support.h"
+#include "text/text_conversions.h"
 
 namespace {
 

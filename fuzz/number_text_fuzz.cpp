@@ -19,9 +19,9 @@
 #include <string_view>
 
 #include "calc/base/errors.h"
+#include "fuzz_support.h"
 #include "text/regional_settings.h"
 #include "text/text_conversions.h"
-#include "fuzz_support.h"
 
 namespace {
 

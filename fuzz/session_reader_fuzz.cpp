@@ -23,7 +23,6 @@ namespace {
     std::abort();
 }
 
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "calc/base/run_limits.h"
-#include "text/calendar.h"
 #include "chart/chart_text.h"
+#include "text/calendar.h"
 
 namespace torv {
 

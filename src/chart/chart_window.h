@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "files/file_result.h"
 #include "calc/run/run_record.h"
-#include "text/regional_settings.h"
 #include "chart/history_fit.h"
+#include "files/file_result.h"
+#include "text/regional_settings.h"
 
 class QCustomPlot;
 class QDateEdit;

@@ -21,7 +21,8 @@ inline constexpr QSize kForecastPictureSize{1200, 700};
 /// file is replaced only when the whole picture is written; refused with the
 /// message of what failed.
 files::Result<files::Done> WriteForecastPicture(std::shared_ptr<const RunRecord> record,
-                                            const RegionalSettings& settings, const QString& path,
-                                            std::optional<QSize> size = std::nullopt);
+                                                const RegionalSettings& settings,
+                                                const QString& path,
+                                                std::optional<QSize> size = std::nullopt);
 
 }  // namespace torv

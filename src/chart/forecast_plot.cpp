@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numeric>
 
-#include "text/russian_plural.h"
 #include "chart/chart_style.h"
 #include "chart/chart_text.h"
 #include "chart/chart_tickers.h"
 #include "chart/plot_interaction.h"
+#include "text/russian_plural.h"
 
 namespace torv {
 
@@ -279,9 +279,9 @@ void ForecastPlot::showForecast() {
         bool found = false;
         const QCPRange range = plottable->getValueRange(found, QCP::sdBoth, keys);
         if (!found) continue;
-        values = any ? QCPRange(std::min(values.lower, range.lower),
-                                std::max(values.upper, range.upper))
-                     : range;
+        values =
+            any ? QCPRange(std::min(values.lower, range.lower), std::max(values.upper, range.upper))
+                : range;
         any = true;
     }
     if (!any) values = QCPRange(record_->threshold - 1, record_->threshold + 1);

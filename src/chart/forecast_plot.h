@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "calc/run/run_record.h"
-#include "text/regional_settings.h"
 #include "chart/history_fit.h"
+#include "text/regional_settings.h"
 
 class QCustomPlot;
 class QMouseEvent;

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "text/text_conversions.h"
 #include "chart/chart_style.h"
 #include "chart/chart_tickers.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 namespace {
@@ -83,10 +83,11 @@ void DrawErrorDiagram(QCustomPlot* plot, QCPTextElement* title, const HindcastRe
     score->position->setCoords(0.97, 0.04);
     score->setPositionAlignment(Qt::AlignRight | Qt::AlignTop);
     score->setTextAlignment(Qt::AlignRight);
-    score->setText(QStringLiteral("Площадь навыка: %1\nу случайных тревог в 90% случаев: от %2 до %3")
-                       .arg(Rounded(result.areaSkillScore, settings),
-                            Rounded(result.areaSkillBand.first, settings),
-                            Rounded(result.areaSkillBand.second, settings)));
+    score->setText(
+        QStringLiteral("Площадь навыка: %1\nу случайных тревог в 90% случаев: от %2 до %3")
+            .arg(Rounded(result.areaSkillScore, settings),
+                 Rounded(result.areaSkillBand.first, settings),
+                 Rounded(result.areaSkillBand.second, settings)));
     plot->replot();
 }
 

@@ -23,8 +23,7 @@ std::optional<HistoryFit> ComputeHistoryFit(const RunRecord& record,
     std::iota(blocks.begin(), blocks.end(), int64_t{0});
     BlockingMapExtended(blocks, [&](int64_t block) {
         if (cancel.load(std::memory_order_relaxed)) return;
-        FillHistoryFit(record, fit, block * kBlockDays,
-                       std::min(count, (block + 1) * kBlockDays));
+        FillHistoryFit(record, fit, block * kBlockDays, std::min(count, (block + 1) * kBlockDays));
     });
     if (cancel.load()) return std::nullopt;
     return fit;

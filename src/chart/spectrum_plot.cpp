@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "text/russian_plural.h"
 #include "chart/chart_style.h"
 #include "chart/chart_text.h"
 #include "chart/chart_tickers.h"
 #include "chart/plot_interaction.h"
+#include "text/russian_plural.h"
 
 namespace torv {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/russian_plural.h"
 #include "chart/chart_style.h"
 #include "chart/chart_text.h"
 #include "chart/chart_tickers.h"
+#include "text/russian_plural.h"
 
 namespace torv {
 

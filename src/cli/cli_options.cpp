@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "calc/base/run_limits.h"
-#include "text/letter_case.h"
 #include "files/result_export.h"
+#include "text/letter_case.h"
 
 namespace torv::cli {
 
@@ -293,7 +293,8 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& args) {
         "Проверить прогноз на истории: прогнозы из прошлых точек по строкам до каждой, "
         "сравненные с событиями, которые пришли (в JSON — все оценки); не задается вместе с "
         "--thresholds, --plot, --report и --export");
-    app.add_option("--origins", options.origins, "Для --hindcast: число точек проверки (по умолчанию 10)")
+    app.add_option("--origins", options.origins,
+                   "Для --hindcast: число точек проверки (по умолчанию 10)")
         ->check(WholeNumberIn(1, 100))
         ->needs(hindcast)
         ->option_text("K");

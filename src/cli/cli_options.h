@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "text/regional_settings.h"
 #include "calc/trig/sincos.h"
 #include "files/import/event_table.h"
+#include "text/regional_settings.h"
 
 namespace torv::cli {
 

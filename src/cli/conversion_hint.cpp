@@ -6,14 +6,29 @@ std::string DateFormatInRussian(const std::string& format) {
     std::string russian;
     for (const char c : format) {
         switch (c) {
-            case 'd': russian += "д"; break;
-            case 'M': russian += "М"; break;
-            case 'y': russian += "г"; break;
-            case 'H': russian += "Ч"; break;
-            case 'h': russian += "ч"; break;
-            case 'm': russian += "м"; break;
-            case 's': russian += "с"; break;
-            default: russian += c;
+            case 'd':
+                russian += "д";
+                break;
+            case 'M':
+                russian += "М";
+                break;
+            case 'y':
+                russian += "г";
+                break;
+            case 'H':
+                russian += "Ч";
+                break;
+            case 'h':
+                russian += "ч";
+                break;
+            case 'm':
+                russian += "м";
+                break;
+            case 's':
+                russian += "с";
+                break;
+            default:
+                russian += c;
         }
     }
     return russian;

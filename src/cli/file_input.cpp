@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "text/letter_case.h"
-#include "text/text_conversions.h"
 #include "files/file_bytes.h"
 #include "files/import/column_guess.h"
 #include "files/import/event_values.h"
 #include "files/import/workbook.h"
 #include "files/path_text.h"
 #include "files/session_file.h"
+#include "text/letter_case.h"
+#include "text/text_conversions.h"
 
 namespace torv::cli {
 

@@ -25,8 +25,7 @@ std::string SessionCountText(const FormTexts& session);
 /// workbook, or because its first line starts with no date before a TAB
 /// and more lines follow (a header, or another separator), as the window's
 /// import reads it.
-bool ReadsEventTable(const CliOptions& options, std::string_view bytes,
-                     const TextContext& context);
+bool ReadsEventTable(const CliOptions& options, std::string_view bytes, const TextContext& context);
 
 /// The events of a table's cells, the columns guessed as in the window's
 /// import dialog, or given by --date-column, --time-column, --value-column

@@ -4,8 +4,8 @@
 
 #include "calc/base/run_limits.h"
 #include "calc/hindcast/chance.h"
-#include "text/text_conversions.h"
 #include "form/hindcast_text.h"
+#include "text/text_conversions.h"
 
 namespace torv::cli {
 namespace {
@@ -55,8 +55,7 @@ void WriteHindcastJson(std::ostream& out, const HindcastResult& result,
              {"falseAlarms", s.falseAlarms},
              {"alarmFraction", s.alarmFraction()},
              {"expectedHits", o.expectedHits},
-             {"probabilityGain",
-              Maybe(GainOver(static_cast<double>(s.hits), o.expectedHits))}});
+             {"probabilityGain", Maybe(GainOver(static_cast<double>(s.hits), o.expectedHits))}});
     }
     const PeriodScore& pooled = result.pooled;
     Json diagram = Json::array();
@@ -67,15 +66,15 @@ void WriteHindcastJson(std::ostream& out, const HindcastResult& result,
     }
     Json baselines = Json::array();
     for (const BaselineScore& b : result.baselines) {
-        baselines.push_back({{"name", BaselineKey(b.kind)},
-                             {"hits", b.hits},
-                             {"alarms", b.alarms},
-                             {"alarmFraction", b.alarmFraction},
-                             {"probabilityGain", Maybe(b.probabilityGain)},
-                             {"pValue", Maybe(b.pValue)},
-                             {"asGoodAsTorv", b.kind == Baseline::Random
-                                                  ? Json(nullptr)
-                                                  : Json(AsGoodAs(b, result))}});
+        baselines.push_back(
+            {{"name", BaselineKey(b.kind)},
+             {"hits", b.hits},
+             {"alarms", b.alarms},
+             {"alarmFraction", b.alarmFraction},
+             {"probabilityGain", Maybe(b.probabilityGain)},
+             {"pValue", Maybe(b.pValue)},
+             {"asGoodAsTorv",
+              b.kind == Baseline::Random ? Json(nullptr) : Json(AsGoodAs(b, result))}});
     }
     Json document{{"origins", origins},
                   {"pooled",

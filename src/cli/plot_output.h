@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "files/file_result.h"
 #include "calc/run/run_record.h"
-#include "text/regional_settings.h"
+#include "files/file_result.h"
 #include "files/run_facts.h"
+#include "text/regional_settings.h"
 
 namespace torv::cli {
 

@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "calc/run/run_record.h"
-#include "text/regional_settings.h"
 #include "form/cell_table.h"
+#include "text/regional_settings.h"
 
 namespace torv::cli {
 

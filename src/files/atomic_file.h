@@ -53,16 +53,14 @@ inline constexpr std::string_view kTemporaryFolderPrefix = platform::kTemporaryP
 
 /// Removes such folders in `folder` that are older than `age`, with what
 /// they hold; the number removed.
-int RemoveLeftoverTemporaryFolders(const std::filesystem::path& folder,
-                                   std::chrono::seconds age);
+int RemoveLeftoverTemporaryFolders(const std::filesystem::path& folder, std::chrono::seconds age);
 
 namespace testing {
 /// Called right after the temporary file is created, with the folder's
 /// path and the file's name in it; a test uses it to play a co-writer of
 /// the target's folder.
-void SetAfterCreateHook(std::function<void(const std::filesystem::path& folder,
-                                           const std::string& name)>
-                            hook);
+void SetAfterCreateHook(
+    std::function<void(const std::filesystem::path& folder, const std::string& name)> hook);
 }  // namespace testing
 
 }  // namespace torv::files

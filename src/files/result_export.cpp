@@ -1,11 +1,11 @@
 #include "files/result_export.h"
 
-#include "text/letter_case.h"
 #include "files/atomic_file.h"
 #include "files/path_text.h"
 #include "files/result_csv.h"
 #include "files/result_ics.h"
 #include "files/result_xlsx.h"
+#include "text/letter_case.h"
 #include "text/table_headers.h"
 
 namespace torv::files {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "calc/run/run_record.h"
-#include "text/regional_settings.h"
 #include "files/file_result.h"
 #include "files/run_facts.h"
+#include "text/regional_settings.h"
 
 namespace torv::files {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "calc/run/run_record.h"
-#include "text/regional_settings.h"
 #include "files/run_facts.h"
+#include "text/regional_settings.h"
 
 namespace torv::files {
 

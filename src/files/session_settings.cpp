@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "calc/base/errors.h"
-#include "text/text_conversions.h"
 #include "files/import/event_values.h"
+#include "text/text_conversions.h"
 
 namespace torv::files {
 namespace {

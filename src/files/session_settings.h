@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text/regional_settings.h"
 #include "text/form_texts.h"
+#include "text/regional_settings.h"
 
 namespace torv::files {
 

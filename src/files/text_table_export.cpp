@@ -2,12 +2,12 @@
 
 #include <xlsxwriter.h>
 
-#include "text/letter_case.h"
 #include "files/atomic_file.h"
 #include "files/c_locale_scope.h"
 #include "files/import/event_values.h"
 #include "files/path_text.h"
 #include "files/result_csv.h"
+#include "text/letter_case.h"
 
 namespace torv::files {
 namespace {

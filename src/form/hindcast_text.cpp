@@ -95,8 +95,8 @@ std::string Genitive(Baseline kind) {
 /// The gain against random alarms of the same number, in words, and their
 /// mean hits.
 std::string AgainstChance(double hits, double expected, const RegionalSettings& settings) {
-    const std::string chance = "в среднем у случайных тревог того же числа (" +
-                               MeanHitsText(expected, settings) + ")";
+    const std::string chance =
+        "в среднем у случайных тревог того же числа (" + MeanHitsText(expected, settings) + ")";
     const auto gain = GainOver(hits, expected);
     if (!gain) return "у случайных тревог того же числа совпадений нет";
     if (*gain >= 1.05) return "в " + Fixed(*gain, 1, settings) + " раза больше, чем " + chance;
@@ -188,9 +188,9 @@ std::string HindcastVerdict(const HindcastResult& result, const RegionalSettings
                            MeanHitsText(result.expectedHits, settings);
         for (const BaselineScore* b : others) {
             if (b->pValue && *b->pValue < 0.05) {
-                text += "; " + std::string(NamesOf(b->kind).nominative) + " лучше случайных тревог (p = " +
-                        ProbabilityText(*b->pValue, settings) + "): " +
-                        HitsAtFraction(b->hits, b->alarms, b->alarmFraction, settings);
+                text += "; " + std::string(NamesOf(b->kind).nominative) +
+                        " лучше случайных тревог (p = " + ProbabilityText(*b->pValue, settings) +
+                        "): " + HitsAtFraction(b->hits, b->alarms, b->alarmFraction, settings);
             }
         }
         return text;
@@ -214,8 +214,7 @@ std::string HindcastVerdict(const HindcastResult& result, const RegionalSettings
         return out;
     };
     if (!asGood.empty()) {
-        return text + ", но не лучше " + names(asGood) + ": " + own + " против " +
-               against(asGood);
+        return text + ", но не лучше " + names(asGood) + ": " + own + " против " + against(asGood);
     }
     if (worse.empty()) return text + ": " + own;
     return text + " и лучше " + names(worse) + ": " + own + " против " + against(worse);
@@ -244,21 +243,29 @@ std::string ThresholdChoiceText(const ThresholdChoice& choice, const RegionalSet
 
 HindcastTable HindcastOriginsTable(const HindcastResult& result, const RegionalSettings& settings) {
     HindcastTable table;
-    table.headers = {"Точка",         "Отсечение",    "Строк истории",
-                     "Конец периода", "Событий",      "Прогнозов",
-                     "Совпало",       "Пропущено",    "Ложных тревог",
-                     "Доля тревоги",  "Совпало бы случайно", "Выигрыш",
+    table.headers = {"Точка",
+                     "Отсечение",
+                     "Строк истории",
+                     "Конец периода",
+                     "Событий",
+                     "Прогнозов",
+                     "Совпало",
+                     "Пропущено",
+                     "Ложных тревог",
+                     "Доля тревоги",
+                     "Совпало бы случайно",
+                     "Выигрыш",
                      "Средняя ошибка, дней"};
     const auto row = [&](std::string name, std::string cut, std::string training, std::string end,
                          const PeriodScore& s, double expected) {
         const auto gain = GainOver(static_cast<double>(s.hits), expected);
         const auto error = s.meanError();
-        table.rows.push_back(
-            {std::move(name), std::move(cut), std::move(training), std::move(end),
-             std::to_string(s.actual), std::to_string(s.forecast), std::to_string(s.hits),
-             std::to_string(s.misses), std::to_string(s.falseAlarms), Percent(s.alarmFraction()),
-             Fixed(expected, 1, settings), gain ? Fixed(*gain, 2, settings) : "—",
-             error ? Fixed(*error, 1, settings) : "—"});
+        table.rows.push_back({std::move(name), std::move(cut), std::move(training), std::move(end),
+                              std::to_string(s.actual), std::to_string(s.forecast),
+                              std::to_string(s.hits), std::to_string(s.misses),
+                              std::to_string(s.falseAlarms), Percent(s.alarmFraction()),
+                              Fixed(expected, 1, settings), gain ? Fixed(*gain, 2, settings) : "—",
+                              error ? Fixed(*error, 1, settings) : "—"});
     };
     for (std::size_t i = 0; i < result.origins.size(); ++i) {
         const HindcastOrigin& origin = result.plan.origins[i];

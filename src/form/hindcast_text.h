@@ -34,8 +34,7 @@ std::string ThresholdChoiceText(const ThresholdChoice& choice, const RegionalSet
 /// What a check was made with, for a page that reports it: «10 точек
 /// проверки с 28.06.2017 по 01.11.2019, допуск ±3 дня, прогноз каждой точки
 /// на 47 дней, случайных розыгрышей 2000».
-std::string HindcastCheckParameters(const HindcastResult& result,
-                                    const RegionalSettings& settings);
+std::string HindcastCheckParameters(const HindcastResult& result, const RegionalSettings& settings);
 
 /// A baseline's name as a table shows it: «Случайные тревоги», «Повтор
 /// периода», «Средняя частота».

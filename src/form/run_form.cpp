@@ -5,8 +5,8 @@
 #include "calc/base/errors.h"
 #include "calc/base/float_store.h"
 #include "calc/base/run_limits.h"
-#include "text/text_conversions.h"
 #include "text/table_headers.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 

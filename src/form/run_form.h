@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "calc/run/run_session.h"
-#include "text/regional_settings.h"
 #include "form/cell_table.h"
 #include "text/form_texts.h"
+#include "text/regional_settings.h"
 
 namespace torv {
 

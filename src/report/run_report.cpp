@@ -13,13 +13,13 @@
 #include <filesystem>
 
 #include "calc/base/run_limits.h"
-#include "text/text_conversions.h"
 #include "chart/chart_style.h"
 #include "chart/forecast_plot.h"
 #include "chart/hindcast_diagram.h"
 #include "chart/history_fit.h"
 #include "form/hindcast_text.h"
 #include "qt/write_file.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 
@@ -115,7 +115,8 @@ void DrawPlot(QPainter& painter, Pages& pages, QCustomPlot& plot, double height)
     plot.toPainter(&plotPainter, size.width(), size.height());
     plotPainter.end();
     // A picture plays back scaled from its own resolution to the device's.
-    const double playback = static_cast<double>(picture.logicalDpiX()) / painter.device()->logicalDpiX();
+    const double playback =
+        static_cast<double>(picture.logicalDpiX()) / painter.device()->logicalDpiX();
     painter.scale(playback, playback);
     painter.drawPicture(0, 0, picture);
     painter.restore();
@@ -256,10 +257,10 @@ void PaintRunReport(QPagedPaintDevice& device, std::shared_ptr<const RunRecord> 
 }
 
 files::Result<files::Done> WriteRunReportPdf(const QString& path,
-                                         std::shared_ptr<const RunRecord> record,
-                                         const RegionalSettings& settings,
-                                         const files::RunFacts& facts,
-                                         const HindcastResult* check) {
+                                             std::shared_ptr<const RunRecord> record,
+                                             const RegionalSettings& settings,
+                                             const files::RunFacts& facts,
+                                             const HindcastResult* check) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "files/file_result.h"
 #include "calc/hindcast/hindcast.h"
 #include "calc/run/run_record.h"
-#include "text/regional_settings.h"
+#include "files/file_result.h"
 #include "files/run_facts.h"
+#include "text/regional_settings.h"
 
 class QPagedPaintDevice;
 
@@ -33,9 +33,9 @@ bool CheckedOnRunRows(const HindcastResult& check, const RunRecord& record);
 /// The report as a PDF file, its text selectable and its fonts embedded,
 /// written as every file of the program is; the message of what failed.
 files::Result<files::Done> WriteRunReportPdf(const QString& path,
-                                         std::shared_ptr<const RunRecord> record,
-                                         const RegionalSettings& settings,
-                                         const files::RunFacts& facts,
-                                         const HindcastResult* check = nullptr);
+                                             std::shared_ptr<const RunRecord> record,
+                                             const RegionalSettings& settings,
+                                             const files::RunFacts& facts,
+                                             const HindcastResult* check = nullptr);
 
 }  // namespace torv

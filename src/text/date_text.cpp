@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/errors.h"
 #include "text/calendar.h"
+#include "text/errors.h"
 #include "text/format_notation.h"
 #include "text/text_conversions.h"
 #include "text/utf8.h"

@@ -24,12 +24,6 @@
 
 #include "calc/base/run_limits.h"
 #include "calc/run/run_record.h"
-#include "platform/system_settings.h"
-#include "text/calendar.h"
-#include "text/errors.h"
-#include "text/regional_settings.h"
-#include "text/text_conversions.h"
-#include "form/run_form.h"
 #include "chart/chart_tickers.h"
 #include "chart/event_list.h"
 #include "chart/event_plot.h"
@@ -37,7 +31,13 @@
 #include "chart/forecast_plot.h"
 #include "chart/plot_image.h"
 #include "chart/spectrum_plot.h"
+#include "form/run_form.h"
+#include "platform/system_settings.h"
 #include "support/qt_warnings.h"
+#include "text/calendar.h"
+#include "text/errors.h"
+#include "text/regional_settings.h"
+#include "text/text_conversions.h"
 
 using namespace torv;
 using testing::Warnings;
@@ -85,7 +85,8 @@ private:
         std::vector<std::pair<std::string, std::string>> rows;
         for (std::string line; std::getline(file, line);) {
             const auto tab = line.find('\t');
-            if (tab != std::string::npos) rows.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+            if (tab != std::string::npos)
+                rows.emplace_back(line.substr(0, tab), line.substr(tab + 1));
         }
         if (rows.empty()) return true;
         RunForm form(settings_);
@@ -164,8 +165,7 @@ private:
             const double amplitude = l.amplitude[std::size_t(bin)];
             QCOMPARE(table.item(row, 0)->text().toStdString(),
                      NumberToText(10000.0 / bin, settings_));
-            QCOMPARE(table.item(row, 2)->text().toStdString(),
-                     NumberToText(amplitude, settings_));
+            QCOMPARE(table.item(row, 2)->text().toStdString(), NumberToText(amplitude, settings_));
             if (row > 0) QVERIFY(amplitude <= amplitudes.back());
             amplitudes.push_back(amplitude);
         }

@@ -73,8 +73,9 @@ std::vector<std::pair<std::string, std::string>> ExampleRows() {
 /// The example as a workbook whose header names the value column `Mw`
 /// beside a column of depths: the dates as texts, the numbers as numbers.
 std::string ExampleAsXlsx() {
-    std::string sheet = "<worksheet><sheetData><row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v>"
-                        "</c><c t=\"s\"><v>2</v></c></row>";
+    std::string sheet =
+        "<worksheet><sheetData><row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v>"
+        "</c><c t=\"s\"><v>2</v></c></row>";
     int depth = 3;
     for (const auto& [date, value] : ExampleRows()) {
         std::string number = value;

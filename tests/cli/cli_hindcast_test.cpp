@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "text/text_conversions.h"
 #include "cli_test_support.h"
+#include "text/text_conversions.h"
 
 namespace torv::cli {
 namespace {
@@ -82,7 +82,8 @@ TEST(CliHindcast, JsonHoldsEveryOriginThePooledScoreAndTheErrorDiagram) {
     for (int b = 0; b < 3; ++b) {
         const auto& baseline = json["baselines"][b];
         EXPECT_EQ(baseline["name"], names[b]);
-        for (const char* member : {"hits", "alarms", "alarmFraction", "probabilityGain", "pValue"}) {
+        for (const char* member :
+             {"hits", "alarms", "alarmFraction", "probabilityGain", "pValue"}) {
             EXPECT_TRUE(baseline.contains(member)) << member;
         }
     }
@@ -110,18 +111,17 @@ TEST(CliHindcast, TheThresholdChosenOnTheEarlierOriginsScoredOnTheLater) {
     // The chosen threshold, typed as the threshold of the check, gives the
     // same events on the later origins.
     const double chosen = json["chosenThreshold"].get<double>();
-    const Outcome again = RunTool(
-        {"--end-date", "01.01.2020", "--threshold",
-         NumberToText(chosen, RegionalSettings{}), "--hindcast", "--format", "json", "-"},
-        Periodic());
+    const Outcome again =
+        RunTool({"--end-date", "01.01.2020", "--threshold",
+                 NumberToText(chosen, RegionalSettings{}), "--hindcast", "--format", "json", "-"},
+                Periodic());
     ASSERT_EQ(again.status, 0) << again.err;
     const auto fixed = nlohmann::json::parse(again.out);
     int hits = 0;
     for (std::size_t k = 5; k < 10; ++k) hits += fixed["origins"][k]["hits"].get<int>();
     EXPECT_EQ(later["hits"], hits);
-    const Outcome alone =
-        RunTool({"--end-date", "01.01.2020", "--threshold", "0", "--choose-threshold", "-"},
-                Periodic());
+    const Outcome alone = RunTool(
+        {"--end-date", "01.01.2020", "--threshold", "0", "--choose-threshold", "-"}, Periodic());
     EXPECT_EQ(alone.status, 2);
 }
 

@@ -60,11 +60,10 @@ TEST(Cli, AnEmptyResultIsExplained) {
     const auto none = RunTool({"--end-date", "31.12.2025", "--threshold", "50", kExample});
     ASSERT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(Lines(none.out).size(), 2u);
-    EXPECT_TRUE(none.err.starts_with(
-        "torv-cli: Нет событий выше порога 50: наибольший максимум прогноза "))
+    EXPECT_TRUE(
+        none.err.starts_with("torv-cli: Нет событий выше порога 50: наибольший максимум прогноза "))
         << none.err;
-    EXPECT_TRUE(none.err.ends_with(
-        "). Уменьшите порог или откройте «События при пороге».\n"))
+    EXPECT_TRUE(none.err.ends_with("). Уменьшите порог или откройте «События при пороге».\n"))
         << none.err;
     const auto early = RunTool({"--end-date", "01.01.2024", "--threshold", "5", kExample});
     ASSERT_EQ(early.status, 0) << early.err;
@@ -72,8 +71,7 @@ TEST(Cli, AnEmptyResultIsExplained) {
               "torv-cli: Дата окончания прогноза не позже последнего события (25.10.2024): "
               "прогнозировать нечего.\n");
     // Each threshold of --thresholds that finds nothing is told.
-    const auto each =
-        RunTool({"--end-date", "31.12.2025", "--thresholds", "5 50 60", kExample});
+    const auto each = RunTool({"--end-date", "31.12.2025", "--thresholds", "5 50 60", kExample});
     ASSERT_EQ(each.status, 0) << each.err;
     EXPECT_EQ(Lines(each.err).size(), 2u) << each.err;
 }
@@ -151,8 +149,7 @@ TEST(Cli, RunErrorsPrintTheErrorBoxText) {
     for (const auto& c : cases) {
         const auto r = RunTool(c.args, c.input);
         EXPECT_EQ(r.status, 1) << c.err;
-        EXPECT_EQ(r.err,
-                  "torv-cli: " + c.err + (c.hint.empty() ? "" : "torv-cli: " + c.hint));
+        EXPECT_EQ(r.err, "torv-cli: " + c.err + (c.hint.empty() ? "" : "torv-cli: " + c.hint));
         EXPECT_EQ(r.out, "");
     }
 }
@@ -214,13 +211,12 @@ TEST(Cli, MergeSameDayJoinsTheEventsOfOneDay) {
         {"sum", "05.03.2019 10:00;4,5\n06.03.2019;2\n20.03.2019;4\n02.04.2019;6\n"},
         {"first", "05.03.2019 10:00;1,5\n06.03.2019;2\n20.03.2019;4\n02.04.2019;1\n"},
     };
-    const std::vector<std::string> run = {"--end-date", "31.12.2019", "--threshold", "0",
-                                          "--format", "json"};
+    const std::vector<std::string> run = {"--end-date", "31.12.2019", "--threshold",
+                                          "0",          "--format",   "json"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        const auto joined =
-            WriteTemp(std::string("joined_") + c.how + ".csv", std::string("Дата;Значение\n") +
-                                                                   c.joined);
+        const auto joined = WriteTemp(std::string("joined_") + c.how + ".csv",
+                                      std::string("Дата;Значение\n") + c.joined);
         auto args = run;
         args.insert(args.end(), {"--merge-same-day", c.how, table.string()});
         const auto merged = RunTool(args);

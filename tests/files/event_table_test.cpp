@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "calc/base/run_limits.h"
+#include "support/regional_settings_examples.h"
 #include "text/capacity_text.h"
 #include "text/text_conversions.h"
-#include "support/regional_settings_examples.h"
 
 namespace torv::files {
 namespace {

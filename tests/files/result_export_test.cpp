@@ -15,12 +15,12 @@
 #include <tuple>
 
 #include "calc/run/run_session.h"
-#include "text/text_conversions.h"
 #include "files/excel_formats.h"
 #include "files/file_bytes.h"
 #include "files/result_csv.h"
 #include "support/command_output.h"
 #include "support/regional_settings_examples.h"
+#include "text/text_conversions.h"
 
 namespace torv::files {
 namespace {

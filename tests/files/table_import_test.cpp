@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "calc/base/run_limits.h"
-#include "text/text_conversions.h"
 #include "files/file_bytes.h"
 #include "files/import/column_guess.h"
 #include "files/import/event_table.h"
 #include "files/import/opened_table.h"
 #include "files/import/workbook.h"
 #include "files/import/workbook_cells.h"
+#include "text/text_conversions.h"
 
 namespace torv::files {
 namespace {
@@ -92,8 +92,8 @@ TEST(GuessColumns, FromHeadersAndContents) {
          nullptr},
         {"an energy class", "Дата;Время;Широта;К\n05.03.2019;20:03;51,2;9,5\n", 1, 0, 1, 3,
          nullptr},
-        {"Mw beside a depth", "date,depth,Mw\n2019-03-05,10,4.5\n2019-03-06,12,5\n", 1, 0,
-         kNone, 2, nullptr},
+        {"Mw beside a depth", "date,depth,Mw\n2019-03-05,10,4.5\n2019-03-06,12,5\n", 1, 0, kNone, 2,
+         nullptr},
         {"a value column with some bad cells is still the value column",
          "Дата;Показание\n05.03.2019;1\n06.03.2019;x\n07.03.2019;2,5\n", 1, 0, kNone, 1, nullptr},
     };

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "calc/base/run_limits.h"
-#include "text/text_conversions.h"
 #include "form/run_form.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 namespace {
@@ -62,12 +62,11 @@ TEST(EmptyResult, NamesTheLargestMaximumOfTheForecast) {
     const double above = std::ceil(largest.Level(1)) + 1;
     const ExampleRun none("31.12.2025", NumberToText(above, {}));
     ASSERT_TRUE(none.record().events.empty());
-    EXPECT_EQ(none.text(),
-              "Нет событий выше порога " + NumberToText(above, {}) +
-                  ": наибольший максимум прогноза " +
-                  NumberToText(std::round(largest.Level(1) * 100) / 100, {}) + " (" +
-                  DateTimeToText(largest.day + kDayEpoch, {}) +
-                  "). Уменьшите порог или откройте «События при пороге».");
+    EXPECT_EQ(none.text(), "Нет событий выше порога " + NumberToText(above, {}) +
+                               ": наибольший максимум прогноза " +
+                               NumberToText(std::round(largest.Level(1) * 100) / 100, {}) + " (" +
+                               DateTimeToText(largest.day + kDayEpoch, {}) +
+                               "). Уменьшите порог или откройте «События при пороге».");
 }
 
 }  // namespace

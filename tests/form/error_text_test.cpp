@@ -53,8 +53,8 @@ TEST(ErrorText, EveryKindOfRefusalAndStop) {
          "Проверка на истории невозможна: ни у одной из 1 возможной точки в периоде проверки (21 "
          "день) нет ни одного события истории"},
         {"a stopped origin, refused",
-         Held(HindcastError(3, 21, cause(CapacityError(CapacityKind::WindowTooLong, 0, 200002,
-                                                       kWindowCapacity)))),
+         Held(HindcastError(
+             3, 21, cause(CapacityError(CapacityKind::WindowTooLong, 0, 200002, kWindowCapacity)))),
          "Проверка на истории остановлена: расчет точки 3 (21 строка истории) не удался: Период "
          "прогноза от даты последней строки вводных данных до даты окончания прогноза "
          "составляет 200002 дня, больше допустимых 200000 дней"},

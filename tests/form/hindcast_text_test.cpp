@@ -214,11 +214,12 @@ TEST(HindcastText, TheBaselinesTable) {
     const HindcastTable table = HindcastBaselinesTable(result, kRussian);
     EXPECT_EQ(table.headers.front(), "Прогноз");
     ASSERT_EQ(table.rows.size(), 3u);
-    EXPECT_EQ(table.rows[0], (std::vector<std::string>{"torv", "12", "30", "18%", "2,38", "0,003"}));
-    EXPECT_EQ(table.rows[1], (std::vector<std::string>{"Случайные тревоги", "5,0", "30", "15%",
-                                                       "1,00", "—"}));
-    EXPECT_EQ(table.rows[2], (std::vector<std::string>{"Повтор периода", "14", "20", "15%",
-                                                       "2,90", "0,0005"}));
+    EXPECT_EQ(table.rows[0],
+              (std::vector<std::string>{"torv", "12", "30", "18%", "2,38", "0,003"}));
+    EXPECT_EQ(table.rows[1],
+              (std::vector<std::string>{"Случайные тревоги", "5,0", "30", "15%", "1,00", "—"}));
+    EXPECT_EQ(table.rows[2],
+              (std::vector<std::string>{"Повтор периода", "14", "20", "15%", "2,90", "0,0005"}));
 }
 
 TEST(HindcastText, Probabilities) {

@@ -124,8 +124,8 @@ TEST(HistoryFit, EqualsTheGoldenValuesBitForBit) {
         ASSERT_GE(c.rows.size(), 12u);
         const std::string fit = FitText(FitOfRun(c.rows, c.endDate));
         ASSERT_FALSE(fit.empty());
-        const std::string path = std::string(TORV_SOURCE_DIR "/tests/golden/history_fit/") +
-                                 c.name + ".txt";
+        const std::string path =
+            std::string(TORV_SOURCE_DIR "/tests/golden/history_fit/") + c.name + ".txt";
         if (std::getenv("TORV_WRITE_GOLDEN")) {
             std::ofstream(path, std::ios::binary) << fit;
             continue;

@@ -10,9 +10,9 @@
 
 #include "calc/base/errors.h"
 #include "calc/run/run_session.h"
-#include "text/text_conversions.h"
 #include "form/error_text.h"
 #include "form/same_day.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 namespace {

@@ -15,10 +15,9 @@ constexpr CivilDate kToday{2024, 6, 15};
 /// Twelve events a year apart or less, typed in with the fields.
 void TypeExample(RunForm& form) {
     static const char* const kRows[][2] = {
-        {"12.01.2022", "14"}, {"03.04.2022", "22,5"}, {"19.06.2022", "9"},
-        {"28.09.2022", "17"}, {"15.12.2022", "11"},   {"02.03.2023", "19"},
-        {"21.05.2023", "8"},  {"30.08.2023", "16"},   {"11.11.2023", "13"},
-        {"05.02.2024", "21"}, {"18.04.2024", "10"},   {"25.07.2024", "15"}};
+        {"12.01.2022", "14"}, {"03.04.2022", "22,5"}, {"19.06.2022", "9"},  {"28.09.2022", "17"},
+        {"15.12.2022", "11"}, {"02.03.2023", "19"},   {"21.05.2023", "8"},  {"30.08.2023", "16"},
+        {"11.11.2023", "13"}, {"05.02.2024", "21"},   {"18.04.2024", "10"}, {"25.07.2024", "15"}};
     form.ConfirmInputCount("12");
     for (int r = 0; r < 12; ++r) {
         form.InputTable().SetCell(0, r + 1, kRows[r][0]);
@@ -51,7 +50,9 @@ TEST(WorkDocument, EveryChangeAdvancesTheRevision) {
         [&] { form.SetEndDateText("31.12.2025"); },
         [&] { form.SetThresholdText("5"); },
         [&] { form.SetCountText("4"); },
-        [&] { form.SetInputRows({{"01.01.2022", "1"}}); },
+        [&] {
+            form.SetInputRows({{"01.01.2022", "1"}});
+        },
         [&] { form.SetTexts(FormTexts{}); },
     };
     for (const auto& change : changes) {

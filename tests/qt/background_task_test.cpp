@@ -107,9 +107,7 @@ TEST(BackgroundTask, TellsProgressAndEndAndTakesACancel) {
     EXPECT_TRUE(task.running());
     EXPECT_FALSE(task.start([](BackgroundTask::Shared&) {}));
     QEventLoop loop;
-    QObject::connect(&task, &BackgroundTask::progressed, &loop, [&] {
-        task.cancel();
-    });
+    QObject::connect(&task, &BackgroundTask::progressed, &loop, [&] { task.cancel(); });
     QObject::connect(&task, &BackgroundTask::finished, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(lastDone, 3);

@@ -18,8 +18,10 @@ T* Control(const TForm2& window, const char* name) {
     return window.findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
-#define TORV_WINDOW_CONTROL(Type, Name) \
-    inline Type* Name(const TForm2& window) { return Control<Type>(window, #Name); }
+#define TORV_WINDOW_CONTROL(Type, Name)       \
+    inline Type* Name(const TForm2& window) { \
+        return Control<Type>(window, #Name);  \
+    }
 TORV_WINDOW_CONTROL(StringGrid, StringGrid1)
 TORV_WINDOW_CONTROL(StringGrid, StringGrid2)
 TORV_WINDOW_CONTROL(StringGrid, StringGrid3)

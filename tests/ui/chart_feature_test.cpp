@@ -22,7 +22,6 @@
 #include <memory>
 
 #include "calc/base/run_limits.h"
-#include "text/text_conversions.h"
 #include "chart/chart_window.h"
 #include "chart/event_plot.h"
 #include "chart/forecast_plot.h"
@@ -31,6 +30,7 @@
 #include "platform/system_settings.h"
 #include "qt/note_bar.h"
 #include "support/qt_warnings.h"
+#include "text/text_conversions.h"
 #include "ui/features/file_dialogs.h"
 #include "ui/grid/string_grid.h"
 #include "ui/window/main_window.h"
@@ -70,7 +70,8 @@ private:
         if (!testing::TypeExampleRows(*form_, "events")) return true;
         testing::Edit2(*form_)->setText(endDate);
         testing::Edit3(*form_)->setText(threshold);
-        return ClosesAnErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
+        return ClosesAnErrorBox(
+            [&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
     }
 
     /// The chart through Ctrl+G, with the history fit of its run drawn.
@@ -184,7 +185,8 @@ private slots:
 
         // A failed run leaves the last good one on show, with the note.
         testing::Edit2(*form_)->setText("x");
-        QVERIFY(ClosesAnErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }));
+        QVERIFY(
+            ClosesAnErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }));
         QCOMPARE(chart->record(), good);
         QVERIFY(chart->staleNote()->isVisible());
         QCOMPARE(chart->forecast()->record(), good);
@@ -282,10 +284,12 @@ private slots:
         chart->endDateBox()->setDate(QDate(2026, 3, 31));
         QCOMPARE(testing::Edit2(*form_)->text(), QString("31.03.2026"));
         QTRY_VERIFY(form_->session().Record() != second);
-        QCOMPARE(form_->session().Record()->endDate, ParseDateText("31.03.2026", {}, platform::Today()));
+        QCOMPARE(form_->session().Record()->endDate,
+                 ParseDateText("31.03.2026", {}, platform::Today()));
         // The same run typed into the main window gives the same record.
         const auto moved = form_->session().Record();
-        QVERIFY(!ClosesAnErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }));
+        QVERIFY(!ClosesAnErrorBox(
+            [&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }));
         const auto typed = form_->session().Record();
         QVERIFY(typed != moved);
         QCOMPARE(typed->events.size(), moved->events.size());
@@ -358,8 +362,8 @@ private slots:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray bytes = pdf.readAll();
         QVERIFY(bytes.startsWith("%PDF-"));
-        const auto failed = testing::WithErrorBox(
-            [&] { testing::FeaturesOf(*form_).report.action()->trigger(); });
+        const auto failed =
+            testing::WithErrorBox([&] { testing::FeaturesOf(*form_).report.action()->trigger(); });
         QVERIFY(failed.shown);
         QVERIFY2(failed.text.startsWith("Отчет не сохранен."), qPrintable(failed.text));
         QVERIFY(!QFile::exists(dir.filePath("нет")));

@@ -33,20 +33,20 @@
 #include <optional>
 #include <thread>
 
-#include "text/text_conversions.h"
 #include "chart/chart_window.h"
-#include "qt/background_task.h"
-#include "qt/local_path.h"
 #include "files/session_file.h"
 #include "files/session_format.h"
-#include "support/regional_settings_examples.h"
+#include "qt/background_task.h"
 #include "qt/dialog_memory.h"
+#include "qt/local_path.h"
+#include "support/regional_settings_examples.h"
+#include "text/text_conversions.h"
 #include "ui/features/run_changes.h"
-#include "ui/hindcast/hindcast_window.h"
 #include "ui/features/session_autosave.h"
 #include "ui/features/session_store.h"
 #include "ui/features/termination_save.h"
 #include "ui/grid/string_grid.h"
+#include "ui/hindcast/hindcast_window.h"
 #include "ui/messages/notice.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
@@ -386,7 +386,8 @@ private slots:
     }
 
     void exportWritesTheLatestRun() {
-        QCOMPARE(ErrorBoxOf([&] { press(testing::StringGrid3(*form_), Qt::Key_E, Qt::ControlModifier); }),
+        QCOMPARE(ErrorBoxOf(
+                     [&] { press(testing::StringGrid3(*form_), Qt::Key_E, Qt::ControlModifier); }),
                  QString("Результатов пока нет: сначала выполните расчет."));
         QCOMPARE(saveDialogs_, 0);
         QVERIFY(actions(*form_)->openFile(
@@ -540,7 +541,8 @@ private slots:
         // The next window starts empty; the menu item brings the session back.
         form_.reset();
         form_ = makeWindow(RegionalSettings{});
-        QVERIFY(testing::Edit2(*form_)->text().isEmpty() && testing::Edit3(*form_)->text().isEmpty());
+        QVERIFY(testing::Edit2(*form_)->text().isEmpty() &&
+                testing::Edit3(*form_)->text().isEmpty());
         QCOMPARE(Cell(*form_, 0, 1), "");
         QVERIFY(QFile::exists(path));
         QTRY_VERIFY(autosave(*form_)->restoreAction()->isEnabled());
@@ -628,8 +630,7 @@ private slots:
         QVERIFY(QFile::exists(closed));
         QVERIFY(!QFile::exists(closed.chopped(5) + ".lock"));
         form_ = start();
-        QTRY_VERIFY(!autosave(*form_)->isListing() &&
-                    !autosave(*form_)->listedSessions().empty());
+        QTRY_VERIFY(!autosave(*form_)->isListing() && !autosave(*form_)->listedSessions().empty());
         QCOMPARE(offers, 0);
         form_.reset();
 
@@ -654,8 +655,7 @@ private slots:
         QVERIFY(!lock.exists());
         form_.reset();
         form_ = start();
-        QTRY_VERIFY(!autosave(*form_)->isListing() &&
-                    !autosave(*form_)->listedSessions().empty());
+        QTRY_VERIFY(!autosave(*form_)->isListing() && !autosave(*form_)->listedSessions().empty());
         QCOMPARE(offers, 1);
     }
 

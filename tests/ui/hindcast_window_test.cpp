@@ -19,11 +19,11 @@
 
 #include "chart/chart_style.h"
 #include "chart/hindcast_timeline.h"
-#include "platform/system_settings.h"
-#include "text/text_conversions.h"
 #include "form/hindcast_text.h"
+#include "platform/system_settings.h"
 #include "qt/note_bar.h"
 #include "report/run_report.h"
+#include "text/text_conversions.h"
 #include "ui/features/hindcast_feature.h"
 #include "window_test_support.h"
 
@@ -78,9 +78,9 @@ private slots:
         QCOMPARE(baselines->rowCount(), 4);
         const QString names[] = {"torv", "Случайные тревоги", "Повтор периода", "Средняя частота"};
         for (int r = 0; r < 4; ++r) QCOMPARE(baselines->item(r, 0)->text(), names[r]);
-        QCOMPARE(hindcast->verdict(),
-                 QString::fromStdString(HindcastVerdict(*hindcast->result(), RegionalSettings{})) +
-                     ".");
+        QCOMPARE(
+            hindcast->verdict(),
+            QString::fromStdString(HindcastVerdict(*hindcast->result(), RegionalSettings{})) + ".");
         QVERIFY2(hindcast->verdict().contains("не лучше повтора периода"),
                  qPrintable(hindcast->verdict()));
         // What the window shows is the check of the rows the run reads.

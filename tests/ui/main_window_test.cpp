@@ -62,7 +62,8 @@ private slots:
         QCOMPARE(form_->resultTable().RowCount(), 2);
         QCOMPARE(form_->resultTable().Cell(2, 0),
                  "Остаток от разложения в Торв ряд (около 0 - событие прошло проверку)");
-        QVERIFY(testing::Edit1(*form_)->text().isEmpty() && testing::Edit2(*form_)->text().isEmpty() &&
+        QVERIFY(testing::Edit1(*form_)->text().isEmpty() &&
+                testing::Edit2(*form_)->text().isEmpty() &&
                 testing::Edit3(*form_)->text().isEmpty());
         QVERIFY(!testing::StringGrid2(*form_)->isVisible());
         QCOMPARE(testing::Button3(*form_)->text(),
@@ -70,7 +71,8 @@ private slots:
         QCOMPARE(testing::Button5(*form_)->text(), QString("Введите порог защиты от помех "));
         QCOMPARE(inputCount(), 0);
         // The fields take texts of any length.
-        for (QLineEdit* e : {testing::Edit1(*form_), testing::Edit2(*form_), testing::Edit3(*form_)}) {
+        for (QLineEdit* e :
+             {testing::Edit1(*form_), testing::Edit2(*form_), testing::Edit3(*form_)}) {
             e->setText(QString(100000, '7'));
             QCOMPARE(e->text().size(), 100000);
             e->clear();
@@ -80,7 +82,8 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), "7");
         QCOMPARE(form_->inputTable().Cell(0, 1), "7");
         // Caption buttons take the focus and change nothing.
-        for (QPushButton* b : {testing::Button2(*form_), testing::Button3(*form_), testing::Button5(*form_), testing::Button7(*form_)}) {
+        for (QPushButton* b : {testing::Button2(*form_), testing::Button3(*form_),
+                               testing::Button5(*form_), testing::Button7(*form_)}) {
             QTest::mouseClick(b, Qt::LeftButton);
             QCOMPARE(QApplication::focusWidget(), b);
         }
@@ -99,13 +102,16 @@ private slots:
         const double scale = form_->logicalDpiY() / 96.0;
         QCOMPARE(form_->width(), qRound(837 * scale));
         QCOMPARE(form_->height(), qRound(655 * scale));
-        QCOMPARE(testing::Button8(*form_)->geometry(), QRect(qRound(240 * scale), qRound(144 * scale),
-                                                   qRound(337 * scale), qRound(41 * scale)));
+        QCOMPARE(testing::Button8(*form_)->geometry(),
+                 QRect(qRound(240 * scale), qRound(144 * scale), qRound(337 * scale),
+                       qRound(41 * scale)));
         QCOMPARE(form_->font().pointSize(), 8);
         // Tab order from the result table on (the hidden table takes no focus).
-        QWidget* order[] = {testing::StringGrid3(*form_), testing::Button1(*form_), testing::Button2(*form_), testing::Button7(*form_),
-                            testing::Edit1(*form_),       testing::Button8(*form_), testing::Edit2(*form_),   testing::Button3(*form_),
-                            testing::Button4(*form_),     testing::Edit3(*form_),   testing::Button5(*form_)};
+        QWidget* order[] = {
+            testing::StringGrid3(*form_), testing::Button1(*form_), testing::Button2(*form_),
+            testing::Button7(*form_),     testing::Edit1(*form_),   testing::Button8(*form_),
+            testing::Edit2(*form_),       testing::Button3(*form_), testing::Button4(*form_),
+            testing::Edit3(*form_),       testing::Button5(*form_)};
         testing::StringGrid3(*form_)->setFocus();
         for (std::size_t i = 1; i < std::size(order); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -278,7 +284,9 @@ private slots:
         QVERIFY(TypeExampleRows(*form_, "events"));
         testing::Edit2(*form_)->setText("31.12.2025");
         testing::Edit3(*form_)->setText("50");
-        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }).shown);
+        QVERIFY(!WithErrorBox([&] {
+                     QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton);
+                 }).shown);
         QCOMPARE(eventCount(), 0);
         const QString note = testing::StringGrid3(*form_)->note();
         QVERIFY2(note.startsWith("Нет событий выше порога 50: наибольший максимум прогноза "),
@@ -329,7 +337,8 @@ private slots:
         typeRow(2, "01.02.2001", "2.5");
         testing::Edit2(*form_)->setText("31.12.2001");
         testing::Edit3(*form_)->setText("0");
-        const auto box = WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
+        const auto box =
+            WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); });
         QCOMPARE(box.text, QString("'2.5' is not a valid floating point value."));
         // The window's focus widget: it has the focus once the window is active.
         QCOMPARE(form_->focusWidget(), testing::StringGrid1(*form_));
@@ -374,7 +383,9 @@ private slots:
         // Not asked again for the same rows: another threshold runs at once.
         const auto first = form_->session().Record();
         testing::Edit3(*form_)->setText("1");
-        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }).shown);
+        QVERIFY(!WithErrorBox([&] {
+                     QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton);
+                 }).shown);
         QVERIFY(form_->session().Record() != first);
         QCOMPARE(form_->session().Record()->threshold, 1.0);
     }
@@ -402,7 +413,9 @@ private slots:
         // A run reads them all.
         testing::Edit2(*form_)->setText("31.12.2014");
         testing::Edit3(*form_)->setText("0");
-        QVERIFY(!WithErrorBox([&] { QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton); }).shown);
+        QVERIFY(!WithErrorBox([&] {
+                     QTest::mouseClick(testing::Button1(*form_), Qt::LeftButton);
+                 }).shown);
         QCOMPARE(form_->session().Record()->rows.size(), std::size_t{161});
 
         // More than a run can read: refused whole.

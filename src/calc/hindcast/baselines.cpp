@@ -78,8 +78,8 @@ std::optional<double> DominantPeriod(const std::vector<int32_t>& eventDays) {
     const double top = *std::max_element(power.begin(), power.end());
     std::vector<std::pair<double, std::size_t>> candidates;
     for (std::size_t i = 0; i < count; ++i) {
-        const bool local = (i == 0 || power[i] >= power[i - 1]) &&
-                           (i + 1 == count || power[i] >= power[i + 1]);
+        const bool local =
+            (i == 0 || power[i] >= power[i - 1]) && (i + 1 == count || power[i] >= power[i + 1]);
         if (local && power[i] >= 0.8 * top) candidates.emplace_back(power[i], i);
     }
     std::sort(candidates.rbegin(), candidates.rend());

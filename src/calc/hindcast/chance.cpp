@@ -75,9 +75,8 @@ double ChanceDraws::PValue(std::size_t q, int64_t reached) const {
     return static_cast<double>(1 + atLeast) / static_cast<double>(1 + draws);
 }
 
-ChanceDraws DrawChance(const std::vector<ChancePeriod>& periods,
-                       const std::vector<AlarmSet>& sets, int32_t tolerance, int draws,
-                       WorkerPool* pool) {
+ChanceDraws DrawChance(const std::vector<ChancePeriod>& periods, const std::vector<AlarmSet>& sets,
+                       int32_t tolerance, int draws, WorkerPool* pool) {
     const std::size_t K = periods.size();
     // needs[k][f]: the counts of forecaster f's alarms asked for in period
     // k, ascending and distinct; at[q][k]: where set q's stands among them
@@ -164,9 +163,9 @@ ChanceDraws DrawChance(const std::vector<ChancePeriod>& periods,
 
 double Quantile(std::vector<double> values, double q) {
     if (values.empty()) return 0;
-    const auto rank = static_cast<std::size_t>(
-        std::clamp(std::ceil(q * static_cast<double>(values.size())) - 1, 0.0,
-                   static_cast<double>(values.size() - 1)));
+    const auto rank =
+        static_cast<std::size_t>(std::clamp(std::ceil(q * static_cast<double>(values.size())) - 1,
+                                            0.0, static_cast<double>(values.size() - 1)));
     std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(rank), values.end());
     return values[rank];
 }

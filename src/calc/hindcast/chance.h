@@ -72,9 +72,8 @@ struct ChanceDraws {
 /// tolerance of ±`tolerance` days. A count larger than its forecaster's
 /// alarms is cut to them. `pool` shares the draws among its threads; null
 /// draws them on this thread.
-ChanceDraws DrawChance(const std::vector<ChancePeriod>& periods,
-                       const std::vector<AlarmSet>& sets, int32_t tolerance, int draws,
-                       WorkerPool* pool);
+ChanceDraws DrawChance(const std::vector<ChancePeriod>& periods, const std::vector<AlarmSet>& sets,
+                       int32_t tolerance, int draws, WorkerPool* pool);
 
 /// The draws a check makes, and the seed every draw's generator comes from.
 inline constexpr int kChanceDraws = 2000;

@@ -226,10 +226,9 @@ DiagramAlarms DiagramAlarmsOf(const HindcastResult& result) {
     std::vector<std::vector<double>> values(K);
     for (std::size_t k = 0; k < K; ++k) {
         std::vector<ForecastEvent> maxima = result.origins[k].maxima;
-        std::stable_sort(maxima.begin(), maxima.end(),
-                         [](const ForecastEvent& a, const ForecastEvent& b) {
-                             return a.total > b.total;
-                         });
+        std::stable_sort(
+            maxima.begin(), maxima.end(),
+            [](const ForecastEvent& a, const ForecastEvent& b) { return a.total > b.total; });
         d.ordered.emplace_back();
         for (const ForecastEvent& m : maxima) {
             d.ordered[k].push_back(m.day);
@@ -240,10 +239,9 @@ DiagramAlarms DiagramAlarmsOf(const HindcastResult& result) {
         AlarmCounts c(K);
         for (std::size_t k = 0; k < K; ++k) {
             // The values descend: those at least t come first.
-            c[k] = static_cast<int32_t>(
-                std::partition_point(values[k].begin(), values[k].end(),
-                                     [t](double v) { return v >= t; }) -
-                values[k].begin());
+            c[k] = static_cast<int32_t>(std::partition_point(values[k].begin(), values[k].end(),
+                                                             [t](double v) { return v >= t; }) -
+                                        values[k].begin());
         }
         d.counts.push_back(std::move(c));
     }
@@ -277,9 +275,8 @@ DiagramLine LineOf(const std::vector<ChancePeriod>& periods, const DiagramAlarms
         for (std::size_t t = 0; t < d.thresholds.size(); ++t) {
             const int32_t c = d.counts[t][k];
             if (c == 0) continue;
-            const auto at =
-                static_cast<std::size_t>(std::lower_bound(counts.begin(), counts.end(), c) -
-                                         counts.begin());
+            const auto at = static_cast<std::size_t>(
+                std::lower_bound(counts.begin(), counts.end(), c) - counts.begin());
             line.hits[t] += hits[at];
             line.alarmDays[t] += alarm[at];
         }
@@ -459,11 +456,11 @@ void ScoreHindcast(HindcastResult& result, int32_t toleranceDays, int threads) {
         periods.push_back(PeriodOf(origin));
         periods.back().forecasts = {DaysOf(events), diagram.ordered[k], o.repeatPeriodAlarms,
                                     o.meanRateAlarms};
-        o.score = ScorePeriod(origin.actual, events, origin.firstDay, origin.lastDay,
-                              toleranceDays);
+        o.score =
+            ScorePeriod(origin.actual, events, origin.firstDay, origin.lastDay, toleranceDays);
         scores.push_back(o.score);
-        repeat.push_back(ScorePeriod(origin.actual, AsEvents(o.repeatPeriodAlarms),
-                                     origin.firstDay, origin.lastDay, toleranceDays));
+        repeat.push_back(ScorePeriod(origin.actual, AsEvents(o.repeatPeriodAlarms), origin.firstDay,
+                                     origin.lastDay, toleranceDays));
         meanRate.push_back(ScorePeriod(origin.actual, AsEvents(o.meanRateAlarms), origin.firstDay,
                                        origin.lastDay, toleranceDays));
     }
@@ -490,8 +487,7 @@ void ScoreHindcast(HindcastResult& result, int32_t toleranceDays, int threads) {
     const ChanceDraws chance = DrawChance(periods, sets, toleranceDays, kChanceDraws, &pool);
 
     result.expectedHits = chance.MeanHits(0);
-    result.probabilityGain =
-        GainOver(static_cast<double>(result.pooled.hits), result.expectedHits);
+    result.probabilityGain = GainOver(static_cast<double>(result.pooled.hits), result.expectedHits);
     result.pValue = chance.PValue(0, result.pooled.hits);
     for (std::size_t k = 0; k < K; ++k) {
         result.origins[k].expectedHits = chance.MeanHits(firstOrigin + k);
@@ -574,8 +570,8 @@ double ShortestBetween(double low, double high) {
     // lies between, it does.
     for (int decimals = -6; decimals <= 17; ++decimals) {
         const double scale = std::pow(10.0, std::abs(decimals));
-        const double value = decimals >= 0 ? std::round(middle * scale) / scale
-                                           : std::round(middle / scale) * scale;
+        const double value =
+            decimals >= 0 ? std::round(middle * scale) / scale : std::round(middle / scale) * scale;
         if (value > low && value < high) return value;
     }
     return middle;
@@ -583,8 +579,8 @@ double ShortestBetween(double low, double high) {
 
 }  // namespace
 
-std::optional<ThresholdChoice> ChooseThreshold(const HindcastResult& result,
-                                               int32_t toleranceDays, int threads) {
+std::optional<ThresholdChoice> ChooseThreshold(const HindcastResult& result, int32_t toleranceDays,
+                                               int threads) {
     const std::size_t K = result.origins.size();
     if (K < 2) return std::nullopt;
     const DiagramAlarms diagram = DiagramAlarmsOf(result);

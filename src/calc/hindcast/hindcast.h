@@ -230,7 +230,7 @@ struct ThresholdChoice {
 };
 
 /// None when the check has fewer than two origins or no maxima.
-std::optional<ThresholdChoice> ChooseThreshold(const HindcastResult& result,
-                                               int32_t toleranceDays, int threads = 0);
+std::optional<ThresholdChoice> ChooseThreshold(const HindcastResult& result, int32_t toleranceDays,
+                                               int threads = 0);
 
 }  // namespace torv

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "text/letter_case.h"
 #include "files/file_messages.h"
 #include "files/import/event_values.h"
+#include "text/letter_case.h"
 
 namespace torv::files {
 namespace {
@@ -39,8 +39,8 @@ std::string WithoutUnit(const std::string& name) {
 /// The names seismic catalogues give magnitudes and energy classes, whole.
 bool NamesMagnitude(const std::string& name) {
     static constexpr std::array<std::string_view, 15> kNames{
-        "mag", "mag.", "magnitude", "m",     "ml",    "mw",    "ms",
-        "mb",  "md",   "магн",      "магн.", "к",     "класс", "энергетический класс",
+        "mag", "mag.", "magnitude", "m",     "ml", "mw",    "ms",
+        "mb",  "md",   "магн",      "магн.", "к",  "класс", "энергетический класс",
         "k"};
     const std::string bare = WithoutUnit(name);
     return std::find(kNames.begin(), kNames.end(), bare) != kNames.end();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "text/regional_settings.h"
 #include "files/import/file_cells.h"
+#include "text/regional_settings.h"
 
 namespace torv::files {
 

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "calc/base/run_limits.h"
+#include "files/file_messages.h"
+#include "files/import/event_values.h"
 #include "text/capacity_text.h"
 #include "text/russian_plural.h"
 #include "text/text_conversions.h"
-#include "files/file_messages.h"
-#include "files/import/event_values.h"
 
 namespace torv::files {
 namespace {

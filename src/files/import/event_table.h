@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "calc/run/run_input.h"
-#include "text/regional_settings.h"
 #include "files/file_result.h"
 #include "files/import/column_guess.h"
 #include "files/import/file_cells.h"
 #include "files/import/opened_table.h"
 #include "text/form_texts.h"
+#include "text/regional_settings.h"
 
 namespace torv::files {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/regional_settings.h"
 #include "files/file_result.h"
+#include "text/regional_settings.h"
 
 namespace torv::files {
 

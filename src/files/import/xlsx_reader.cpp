@@ -8,11 +8,11 @@
 #include <optional>
 #include <utility>
 
-#include "text/letter_case.h"
 #include "files/import/workbook.h"
 #include "files/import/workbook_cells.h"
 #include "files/import/xml_events.h"
 #include "files/import/zip_entries.h"
+#include "text/letter_case.h"
 
 namespace torv::files::detail {
 namespace {

@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <utility>
 
-#include "text/text_conversions.h"
 #include "chart/chart_window.h"
+#include "text/text_conversions.h"
 #include "ui/features/run_changes.h"
 #include "ui/messages/error_report.h"
 #include "ui/window/main_window.h"

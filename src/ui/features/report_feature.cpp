@@ -47,9 +47,8 @@ bool ReportFeature::printTo(QPrinter& printer) {
 
 bool ReportFeature::saveTo(const QString& path) {
     if (!hasRunToReport()) return false;
-    if (const auto written =
-            WriteRunReportPdf(path, window_.session().Record(), window_.settings(),
-                              files_.runFacts(), check_ ? check_() : nullptr);
+    if (const auto written = WriteRunReportPdf(path, window_.session().Record(), window_.settings(),
+                                               files_.runFacts(), check_ ? check_() : nullptr);
         !written) {
         ShowErrorReport("Отчет не сохранен.\n" + written.error());
         return false;
@@ -66,8 +65,9 @@ void ReportFeature::report() {
     }
     switch (AskQuestion(&window_, QMessageBox::Question,
                         QStringLiteral("Сохранить отчет о расчете в файл PDF или напечатать его?"),
-                        {}, {QStringLiteral("Сохранить в PDF…"), QStringLiteral("Печать…"),
-                             QStringLiteral("Отмена")})) {
+                        {},
+                        {QStringLiteral("Сохранить в PDF…"), QStringLiteral("Печать…"),
+                         QStringLiteral("Отмена")})) {
         case 0:
             saveAsPdf();
             break;

@@ -32,12 +32,12 @@ void RunChanges::changed() {
 QString RunChanges::changedNote() const {
     if (!changedSinceRun()) return {};
     const auto record = window_.session().Record();
-    return ChangedNote(QStringLiteral("Показан расчёт"),
-                       QDateTime::fromMSecsSinceEpoch(
-                           std::chrono::duration_cast<std::chrono::milliseconds>(
-                               record->completedAt.time_since_epoch())
-                               .count()),
-                       static_cast<int64_t>(record->rows.size()));
+    return ChangedNote(
+        QStringLiteral("Показан расчёт"),
+        QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           record->completedAt.time_since_epoch())
+                                           .count()),
+        static_cast<int64_t>(record->rows.size()));
 }
 
 QString RunChanges::ChangedNote(const QString& shown, const QDateTime& at, int64_t rows) {

@@ -15,12 +15,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "text/russian_plural.h"
 #include "files/atomic_file.h"
 #include "files/session_file.h"
 #include "files/session_format.h"
 #include "qt/extended_concurrent.h"
 #include "qt/question.h"
+#include "text/russian_plural.h"
 #include "ui/features/file_access.h"
 #include "ui/features/replace_guard.h"
 #include "ui/messages/error_report.h"
@@ -238,11 +238,10 @@ void SessionAutosave::offerFromListing() {
         QStringLiteral("Найден сеанс, не закрытый при прошлом запуске (%1, %2). Восстановить?")
             .arg(QString::fromStdString(CountOf(kept.rows, nouns::kRow)),
                  kept.written.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
-    const bool restoreIt =
-        offerAnswer_ ? offerAnswer_(question)
-                     : AskQuestion(&window_, QMessageBox::Question, question, {},
-                                   {QStringLiteral("Восстановить"),
-                                    QStringLiteral("Не восстанавливать")}) == 0;
+    const bool restoreIt = offerAnswer_ ? offerAnswer_(question)
+                                        : AskQuestion(&window_, QMessageBox::Question, question, {},
+                                                      {QStringLiteral("Восстановить"),
+                                                       QStringLiteral("Не восстанавливать")}) == 0;
     if (restoreIt) restore(kept);
 }
 

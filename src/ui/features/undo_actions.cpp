@@ -22,8 +22,8 @@ UndoActions::UndoActions(TForm2& window) : window_(window) {
     redo_ = new QAction(this);
     redo_->setObjectName(QStringLiteral("redoAction"));
     // Both, whatever the platform's own redo key is.
-    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    redo_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     window.addTableAction(undo_, TForm2::InputMenu);
     window.addTableAction(redo_, TForm2::InputMenu);
 

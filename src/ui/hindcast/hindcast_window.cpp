@@ -19,7 +19,6 @@
 
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
-#include "text/text_conversions.h"
 #include "chart/chart_style.h"
 #include "chart/hindcast_diagram.h"
 #include "chart/hindcast_timeline.h"
@@ -30,6 +29,7 @@
 #include "qt/background_task.h"
 #include "qt/local_path.h"
 #include "qt/note_bar.h"
+#include "text/text_conversions.h"
 
 namespace torv {
 namespace {
@@ -173,7 +173,8 @@ HindcastWindow::HindcastWindow(RegionalSettings settings, InputReader input, QWi
                        "второй"));
     chooseButton_->setEnabled(false);
     applyButton_ = new QPushButton(QStringLiteral("Приме&нить"), this);
-    applyButton_->setToolTip(QStringLiteral("Записать подобранный порог в поле порога главного окна"));
+    applyButton_->setToolTip(
+        QStringLiteral("Записать подобранный порог в поле порога главного окна"));
     applyButton_->setEnabled(false);
     choiceLabel_ = new QLabel(this);
     choiceLabel_->setObjectName("choice");

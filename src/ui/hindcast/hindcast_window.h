@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "files/file_result.h"
 #include "calc/hindcast/hindcast.h"
-#include "text/regional_settings.h"
+#include "files/file_result.h"
 #include "form/hindcast_text.h"
 #include "form/run_form.h"
+#include "text/regional_settings.h"
 
 class QCPTextElement;
 class QCustomPlot;

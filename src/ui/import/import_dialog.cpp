@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "text/russian_plural.h"
 #include "files/file_messages.h"
 #include "files/import/event_values.h"
+#include "text/russian_plural.h"
 #include "ui/import/import_memory.h"
 
 namespace torv {

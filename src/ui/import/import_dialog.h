@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "text/regional_settings.h"
 #include "files/import/event_table.h"
 #include "files/import/opened_table.h"
+#include "text/regional_settings.h"
 
 class QComboBox;
 class QLabel;

@@ -13,8 +13,8 @@
 #include <stdexcept>
 
 #include "calc/base/errors.h"
-#include "text/russian_plural.h"
 #include "form/error_text.h"
+#include "text/russian_plural.h"
 #include "ui/messages/elided_text.h"
 #include "ui/messages/long_text_view.h"
 

@@ -13,13 +13,13 @@
 
 #include "calc/base/errors.h"
 #include "calc/base/run_limits.h"
-#include "text/russian_plural.h"
 #include "form/empty_result.h"
 #include "form/error_text.h"
 #include "form/same_day.h"
 #include "platform/system_settings.h"
 #include "qt/background_task.h"
 #include "qt/question.h"
+#include "text/russian_plural.h"
 #include "ui/grid/string_grid.h"
 #include "ui/messages/error_report.h"
 #include "ui/window/input_history.h"
@@ -211,15 +211,15 @@ void TForm2::Button8Click() {
 bool TForm2::confirmCount(const std::string& countText) {
     if (running_) return false;
     bool confirmed = false;
-    history_->record(QStringLiteral("ввод количества строк (%1)").arg(QString::fromStdString(countText)),
-                     [&] {
-                         try {
-                             form().ConfirmInputCount(countText);
-                             confirmed = true;
-                         } catch (...) {
-                             ShowErrorReport(FailureMessage(std::current_exception()));
-                         }
-                     });
+    history_->record(
+        QStringLiteral("ввод количества строк (%1)").arg(QString::fromStdString(countText)), [&] {
+            try {
+                form().ConfirmInputCount(countText);
+                confirmed = true;
+            } catch (...) {
+                ShowErrorReport(FailureMessage(std::current_exception()));
+            }
+        });
     return confirmed;
 }
 
@@ -268,7 +268,7 @@ void TForm2::Button1Click() {
     std::optional<std::string> failure;
     try {
         form().Run(platform::Today(), offThread,
-                  [this](const RunInput& input) { return mayRun(input); });
+                   [this](const RunInput& input) { return mayRun(input); });
     } catch (const RunCancelled&) {
         // Ends like a failed run, without a report.
     } catch (...) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "calc/run/run_session.h"
-#include "text/regional_settings.h"
 #include "form/run_form.h"
 #include "form/work_document.h"
+#include "text/regional_settings.h"
 
 class QAction;
 class QLineEdit;

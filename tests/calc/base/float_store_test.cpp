@@ -35,8 +35,7 @@ TEST(StoreDouble, RoundsToTheNearestDouble) {
     // 1 + 2^-53 is the midpoint between 1 and the next double: it rounds to
     // the even 1; a little above it, up.
     EXPECT_EQ(StoreDouble(1.0L + std::ldexp(1.0L, -53)), 1.0);
-    EXPECT_EQ(StoreDouble(1.0L + std::ldexp(1.0L, -53) + std::ldexp(1.0L, -60)),
-              1.0 + DBL_EPSILON);
+    EXPECT_EQ(StoreDouble(1.0L + std::ldexp(1.0L, -53) + std::ldexp(1.0L, -60)), 1.0 + DBL_EPSILON);
     EXPECT_EQ(StoreDouble(static_cast<long double>(DBL_MAX)), DBL_MAX);
 }
 

@@ -73,7 +73,8 @@ TEST(DrawChance, AlarmsKeepTheirSpacingAndAreScoredAsAForecastIs) {
     }
     // Two alarms 10 days apart with ±2 days never overlap: 10 alarm days in
     // every draw but those that push one to an edge.
-    const ChanceDraws apart = DrawChance({Period(0, 99, {}, {40, 50})}, {{0, {2}}}, 2, 200, nullptr);
+    const ChanceDraws apart =
+        DrawChance({Period(0, 99, {}, {40, 50})}, {{0, {2}}}, 2, 200, nullptr);
     for (int d = 0; d < apart.draws; ++d) EXPECT_GE(apart.alarmDays[0][d], 6);
     EXPECT_GT(apart.MeanAlarmDays(0), 9.5);
     // A period left out (no alarms) adds nothing to the pool.

@@ -183,8 +183,8 @@ TEST(RunHindcast, HistoriesWithoutStructureScoreAsChance) {
             }
         }
     }
-    const auto significant = std::count_if(pValues.begin(), pValues.end(),
-                                           [](double p) { return p < 0.05; });
+    const auto significant =
+        std::count_if(pValues.begin(), pValues.end(), [](double p) { return p < 0.05; });
     // About one in 20 by chance; a few of 24 at most.
     EXPECT_LE(significant, 2);
     double mean = 0;
